@@ -18,6 +18,7 @@
 #include "app/frmDocument.h"
 #include "app/frmMainMD.h"
 #include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
 #include "chart/frmAxis.h"
 #include "chart/frmChart.h"
 #include "chart/frmHistAxis.h"
@@ -141,6 +142,10 @@ void ResetProject() {
     // stores of its mode are reset.
     EndCursorMode();
     ResetProjectState();
+    // A project begins with a linear intensity axis, as the program does: a logarithmic one
+    // draws none of the manual ends at or below 0 that the project may hold.
+    if (fChart)
+      if (ChartControlModel* c = fChart->Chart()) c->SetAxisScaleType(ChartAxisY, ChartScaleLinear);
     InitForms(patternWindowInUse);
     if (fMainMD) fMainMD->ShowFrame();
     ResetSAEDMenusToEmptyProject();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "chart/ChartControlModel.h"
@@ -62,9 +63,6 @@ bool DrawableEnds(std::initializer_list<std::pair<const std::string&, double>> e
   return true;
 }
 
-int16_t StoredDivisions(const std::string& text, int16_t n) { return text.empty() ? 0 : n; }
-double Stored(const std::string& text, double v) { return text.empty() ? 0 : v; }
-
 double QOf(double radius) {
   const PictureInfo& p = CurrentPictureInfo;
   return Q1pernmfromRpixel(p.ExperimentalInfo.Llambda, p.ScannerResolution, radius, p.ExperimentalInfo.LambdaA);
@@ -86,15 +84,33 @@ void EndOfLongOperationPanels(const std::string& status) {
 }  // namespace
 
 AxisBoxTexts AxisBoxesFromChart(const ChartControlModel& chart) {
+  // The ends the chart draws (a logarithmic axis draws none at or below 0).
+  const ChartScale x = chart.ScaleInUse(ChartAxisX), y = chart.ScaleInUse(ChartAxisY);
   AxisBoxTexts b;
-  b.XMin = NumText(chart.Minimum(ChartAxisX));
-  b.XMax = NumText(chart.Maximum(ChartAxisX));
-  b.XDiv = NumText(chart.MajorDivision(ChartAxisX));
-  b.YMin = NumText(chart.Minimum(ChartAxisY));
-  b.YMax = NumText(chart.Maximum(ChartAxisY));
-  b.YDiv = NumText(chart.MajorDivision(ChartAxisY));
+  b.XMin = NumText(x.Minimum);
+  b.XMax = NumText(x.Maximum);
+  b.XDiv = NumText(x.MajorDivision);
+  b.YMin = NumText(y.Minimum);
+  b.YMax = NumText(y.Maximum);
+  b.YDiv = NumText(y.MajorDivision);
   return b;
 }
+
+namespace {
+
+// A number read from a box is the number the chart draws when it is that number to the 15
+// digits the boxes are filled with.
+bool SameAsDrawn(double typed, double drawn) {
+  return typed == drawn || std::fabs(typed - drawn) <= 1e-13 * std::max(std::fabs(typed), std::fabs(drawn));
+}
+
+// The boxes of an axis hold what the chart draws on it.
+bool BoxesAsDrawn(const ChartControlModel& chart, int axis, double mn, double mx, int16_t n) {
+  const ChartScale s = chart.ScaleInUse(axis);
+  return SameAsDrawn(mn, s.Minimum) && SameAsDrawn(mx, s.Maximum) && n == s.MajorDivision;
+}
+
+}  // namespace
 
 bool ApplyAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
   double xMin = 0, xMax = 0, xDiv = 0, yMin = 0, yMax = 0, yDiv = 0;
@@ -104,20 +120,40 @@ bool ApplyAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
       !DrawableEnds({{boxes.XMin, xMin}, {boxes.XMax, xMax}, {boxes.YMin, yMin}, {boxes.YMax, yMax}}) ||
       !Divisions(xDiv, nx) || !Divisions(yDiv, ny))
     return false;
+  // An automatic axis whose boxes hold other ends than it draws is drawn from its boxes from
+  // now on: it becomes manual, so that every later redraw draws what the user applied. Boxes
+  // that hold what the axis draws leave it automatic.
+  const bool xManual = !XAxisAuto || !BoxesAsDrawn(chart, ChartAxisX, xMin, xMax, nx);
+  const bool yManual = !YAxisAuto || !BoxesAsDrawn(chart, ChartAxisY, yMin, yMax, ny);
+  // A manual axis draws from its minimum to its maximum: equal ends would be kept while the
+  // chart drew a range about them.
+  for (const auto& [manual, lo, hi, loText, hiText] :
+       {std::tuple{xManual, xMin, xMax, &boxes.XMin, &boxes.XMax}, {yManual, yMin, yMax, &boxes.YMin, &boxes.YMax}})
+    if (manual && lo == hi) {
+      MsgBox(EqualAxisEndsRefusal(*loText, *hiText), MsgButtons::OK, MsgIcon::Exclamation);
+      ErrorOccurred = true;
+      return false;
+    }
+  // A logarithmic axis draws no end at or below 0: such an end would be kept while the chart
+  // drew others.
+  if (yManual && chart.AxisScaleType(ChartAxisY) == ChartScaleLog)
+    for (const auto& [text, value] : {std::pair<const std::string&, double>{boxes.YMin, yMin}, {boxes.YMax, yMax}})
+      if (!(value > 0)) {
+        MsgBox(LogarithmicEndRefusal(text), MsgButtons::OK, MsgIcon::Exclamation);
+        ErrorOccurred = true;
+        return false;
+      }
 
-  chart.SetMinimum(ChartAxisX, xMin);
-  chart.SetMaximum(ChartAxisX, xMax);
   XDivManual = nx;
-  chart.SetMajorDivision(ChartAxisX, nx);
-  chart.SetMinimum(ChartAxisY, yMin);
-  chart.SetMaximum(ChartAxisY, yMax);
   YDivManual = ny;
-  chart.SetMajorDivision(ChartAxisY, ny);
-
-  if (!XAxisAuto) {
-    // An empty box is kept as 0 here, not as its default.
-    const double lo = Stored(boxes.XMin, xMin), hi = Stored(boxes.XMax, xMax);
-    const int16_t n = StoredDivisions(boxes.XDiv, nx);
+  if (xManual) {
+    XAxisAuto = false;
+    chart.SetMinimum(ChartAxisX, xMin);
+    chart.SetMaximum(ChartAxisX, xMax);
+    chart.SetMajorDivision(ChartAxisX, nx);
+    // An empty box is kept as the default the chart draws.
+    const double lo = xMin, hi = xMax;
+    const int16_t n = nx;
     switch (ChartXUnit) {
       case 1:
         XMinR = lo, XMaxR = hi, XDivR = n;
@@ -132,10 +168,13 @@ bool ApplyAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
         break;
     }
   }
-  if (!YAxisAuto) {
-    YMinManual = Stored(boxes.YMin, yMin);
-    YMaxManual = Stored(boxes.YMax, yMax);
-    YDivManual = StoredDivisions(boxes.YDiv, ny);
+  if (yManual) {
+    YAxisAuto = false;
+    chart.SetMinimum(ChartAxisY, yMin);
+    chart.SetMaximum(ChartAxisY, yMax);
+    chart.SetMajorDivision(ChartAxisY, ny);
+    YMinManual = yMin;
+    YMaxManual = yMax;
   }
   ErrorOccurred = false;
   return true;
@@ -254,6 +293,12 @@ XUnitSwitch SwitchXUnit(int unit, AxisBoxTexts& boxes) {
   ErrorOccurred = false;
   FillTomb();
   ShowTomb();
+  // An automatic axis shows the ends it draws in the new unit: an Apply then keeps it automatic.
+  if (XAxisAuto && ChartView)
+    if (const ChartControlModel* c = ChartView->Chart()) {
+      const AxisBoxTexts drawn = AxisBoxesFromChart(*c);
+      boxes.XMin = drawn.XMin, boxes.XMax = drawn.XMax, boxes.XDiv = drawn.XDiv;
+    }
   return XUnitSwitch::Switched;
 }
 

@@ -45,6 +45,29 @@ inline std::string TypedAxisEndRefusal(const std::string& text,
   return "\"" + text + "\" is no end of the axis: it lies beyond " + beyond + ". The axis stays as it is.";
 }
 
+// A logarithmic axis draws no end at or below 0: the words of an end typed there, of a
+// navigation button that would take an end there, and of the logarithmic scale refused for a
+// manual axis that has such an end.
+inline std::string LogarithmicEndRefusal(const std::string& text) {
+  return "\"" + text +
+         "\" is no end of the logarithmic axis: it lies at or below 0, where a logarithmic axis draws nothing. The "
+         "axis stays as it is.";
+}
+// The words of a minimum typed equal to the maximum: the chart would draw a range about them.
+inline std::string EqualAxisEndsRefusal(const std::string& minimum, const std::string& maximum) {
+  return "\"" + minimum + "\" and \"" + maximum +
+         "\" are no ends of an axis: the minimum and the maximum must differ. The axis stays as it is.";
+}
+inline std::string LogarithmicAxisEndsRefusal() {
+  return "The axis goes no further: an end of it would lie at 0 or below it, where a logarithmic axis draws "
+         "nothing. The axis stays as it is.";
+}
+inline std::string LogarithmicAxisRefusal(const std::string& end) {
+  return "The Y axis cannot be drawn logarithmic: its manual end " + end +
+         " lies at or below 0, where a logarithmic axis draws nothing. Give it ends above 0, or choose "
+         "\"Automatic\", first. The axis stays as it is.";
+}
+
 // Pen styles of the classic control.
 enum ChartPenStyle : int {
   ChartPenNull = 0,

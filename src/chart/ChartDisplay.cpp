@@ -79,6 +79,12 @@ void SetYAxis(ChartControlModel& chart) {
   }
   chart.SetMinimum(ChartAxisY, YMinManual);
   chart.SetMaximum(ChartAxisY, YMaxManual);
+  // A logarithmic axis draws no minimum at or below 0 (the normalised display and its defaults
+  // begin at 0): it draws from the data's lowest power, which is then the minimum kept.
+  if (chart.AxisScaleType(ChartAxisY) == ChartScaleLog && !(YMinManual > 0) && YMaxManual > 0) {
+    YMinManual = chart.ScaleInUse(ChartAxisY).Minimum;
+    chart.SetMinimum(ChartAxisY, YMinManual);
+  }
   if (YDivManual >= 1) {
     chart.SetMajorDivision(ChartAxisY, YDivManual);
   } else {

@@ -22,6 +22,7 @@
 #include "common/CommonState.h"
 #include "common/QuietEvents.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/ProcessVariables.h"
@@ -128,19 +129,25 @@ frmAxis::frmAxis() {
     AxisStateChangedHere(true);
   });
   // A click (by the user or by code) on an option that is not yet ticked runs its handler.
-  auto onTick = [this](QRadioButton* o, auto handler) {
-    connect(o, &QRadioButton::toggled, this, [this, handler](bool on) {
+  // Ticked by the user, an option of the scaling makes the stores say what the chart shows:
+  // "Manual" keeps the ends drawn as the manual ends, "Automatic" draws the automatic scale.
+  enum class Scaling { None, Manual, Automatic };
+  auto onTick = [this](QRadioButton* o, auto handler, Scaling scaling = Scaling::None, bool xAxis = false) {
+    connect(o, &QRadioButton::toggled, this, [this, handler, scaling, xAxis](bool on) {
       if (!on) return;
       const bool byUser = ControlEventsEnabled;  // not ticked by code filling the dialog
       if (byUser) AxisStateChangingHere();
       (this->*handler)();
-      if (byUser) AxisStateChangedHere();
+      if (!byUser) return;
+      if (scaling == Scaling::Manual) KeepDrawnEnds(xAxis);
+      if (scaling == Scaling::Automatic) DrawAutomaticScale(xAxis);
+      AxisStateChangedHere(scaling == Scaling::Automatic);
     });
   };
-  onTick(OptXauto, &frmAxis::OptXauto_Click);
-  onTick(OptXmanual, &frmAxis::OptXmanual_Click);
-  onTick(OptYauto, &frmAxis::OptYauto_Click);
-  onTick(OptYmanual, &frmAxis::OptYmanual_Click);
+  onTick(OptXauto, &frmAxis::OptXauto_Click, Scaling::Automatic, true);
+  onTick(OptXmanual, &frmAxis::OptXmanual_Click, Scaling::Manual, true);
+  onTick(OptYauto, &frmAxis::OptYauto_Click, Scaling::Automatic, false);
+  onTick(OptYmanual, &frmAxis::OptYmanual_Click, Scaling::Manual, false);
   onTick(OptLin, &frmAxis::OptLin_Click);
   onTick(OptLog, &frmAxis::OptLog_Click);
   for (int i = 1; i <= 3; ++i)
@@ -220,7 +227,12 @@ void frmAxis::ApplyAxis() {
   ChartControlModel* c = Chart();
   if (!c) return;
   setEnabled(false);
-  ApplyAxisTexts(Boxes(), *c);
+  if (ApplyAxisTexts(Boxes(), *c)) {
+    // An automatic axis given other ends is manual now: its option says so.
+    QuietEvents quiet;
+    (XAxisAuto ? OptXauto : OptXmanual)->setChecked(true);
+    (YAxisAuto ? OptYauto : OptYmanual)->setChecked(true);
+  }
   setEnabled(true);
 }
 
@@ -237,8 +249,10 @@ void frmAxis::BacktoDefaultAxis() {
 }
 
 void frmAxis::UpdateAxisForm() {
-  if (ChartControlModel* c = Chart()) SetBoxes(AxisBoxesFromChart(*c));
+  ChartControlModel* c = Chart();
+  if (c) SetBoxes(AxisBoxesFromChart(*c));
   QuietEvents quiet;
+  if (c) (c->AxisScaleType(ChartAxisY) == ChartScaleLog ? OptLog : OptLin)->setChecked(true);
   if (ChartXUnit >= 1 && ChartXUnit <= 3) OptXunit[static_cast<size_t>(ChartXUnit)]->setChecked(true);
   (XAxisAuto ? OptXauto : OptXmanual)->setChecked(true);
   (YAxisAuto ? OptYauto : OptYmanual)->setChecked(true);
@@ -367,15 +381,64 @@ void frmAxis::OptYmanual_Click() {
   Tick(OptYmanual);
 }
 
+void frmAxis::KeepDrawnEnds(bool xAxis) {
+  ChartControlModel* c = Chart();
+  if (!c) return;
+  const ChartScale drawn = c->ScaleInUse(xAxis ? ChartAxisX : ChartAxisY);
+  const auto divisions = static_cast<int16_t>(drawn.MajorDivision);
+  if (!xAxis) {
+    YMinManual = drawn.Minimum, YMaxManual = drawn.Maximum, YDivManual = divisions;
+    return;
+  }
+  XDivManual = divisions;
+  switch (ChartXUnit) {
+    case 1:
+      XMinR = drawn.Minimum, XMaxR = drawn.Maximum, XDivR = divisions;
+      break;
+    case 2:
+      XMinQ = drawn.Minimum, XMaxQ = drawn.Maximum, XDivQ = divisions;
+      break;
+    case 3:
+      XMin2Theta = drawn.Minimum, XMax2Theta = drawn.Maximum, XDiv2Theta = divisions;
+      break;
+    default:
+      break;
+  }
+}
+
+void frmAxis::DrawAutomaticScale(bool xAxis) {
+  Trapped(xAxis ? "OptXauto_Click" : "OptYauto_Click", [this, xAxis] {
+    ErrorOccurred = false;
+    FillTomb();
+    ShowTomb();
+    if (ChartControlModel* c = Chart()) {
+      const AxisBoxTexts boxes = AxisBoxesFromChart(*c);
+      if (xAxis) SetXBoxes(boxes); else SetYBoxes(boxes);
+    }
+  });
+}
+
 void frmAxis::OptLin_Click() {
-  if (ChartControlModel* c = Chart()) c->SetAxisScaleType(ChartAxisY, ChartScaleLinear);
+  ChartControlModel* c = Chart();
+  if (!c) return;
+  c->SetAxisScaleType(ChartAxisY, ChartScaleLinear);
+  if (YAxisAuto) SetYBoxes(AxisBoxesFromChart(*c));  // the automatic ends the chart draws now
 }
 
 void frmAxis::OptLog_Click() {
-  if (ChartControlModel* c = Chart()) {
-    c->SetLogBase(ChartAxisY, 10);
-    c->SetAxisScaleType(ChartAxisY, ChartScaleLog);
+  ChartControlModel* c = Chart();
+  if (!c) return;
+  // A logarithmic axis draws no end at or below 0: manual ends there would be kept, and saved,
+  // while the chart drew others.
+  if (!YAxisAuto && !(YMinManual > 0 && YMaxManual > 0)) {
+    if (ControlEventsEnabled)
+      MsgBox(LogarithmicAxisRefusal(NumText(YMinManual > 0 ? YMaxManual : YMinManual)), MsgButtons::OK, MsgIcon::Exclamation);
+    Tick(OptLin);
+    return;
   }
+  c->SetLogBase(ChartAxisY, 10);
+  c->SetAxisScaleType(ChartAxisY, ChartScaleLog);
+  if (YAxisAuto) SetYBoxes(AxisBoxesFromChart(*c));
 }
 
 void frmAxis::OptXunit_Click(int index) {

@@ -95,6 +95,11 @@ class frmAxis final : public QtChildWindow {
   // The dialog changed the state on its own (an option; the unit and "Back to defaults",
   // which draw the chart anew).
   void AxisStateChangedHere(bool redrawn = false);
+  // A scaling option ticked by the user: "Manual" keeps the ends the chart draws as the manual
+  // ends of the axis, "Automatic" draws the chart with its automatic scale at once, so that
+  // the stores say what the chart shows (and a project saved meanwhile opens with it).
+  void KeepDrawnEnds(bool xAxis);
+  void DrawAutomaticScale(bool xAxis);
   // Cancel: the state kept comes back and the chart is drawn with it again.
   void PutBackAxisState();
 

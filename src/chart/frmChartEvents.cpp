@@ -54,6 +54,13 @@
 namespace qv {
 namespace {
 
+// The words of a navigation button whose step the ends cannot take: they are kept to about
+// 7 digits, so that a step below that leaves the axis as it is (or its ends meet).
+std::string AxisWidthRefusal() {
+  return "The axis goes no further: its ends are kept to about 7 digits, and this step would not change them "
+         "(or would make them meet). The axis stays as it is.";
+}
+
 std::string ReadoutHint(const char* secondLine) {
   return std::string("Value can be read out by clicking on a point") + kCrLf + kCrLf + secondLine;
 }
@@ -280,8 +287,10 @@ void frmChart::Navigate(ChartNavButton button) {
     std::string& maxText = xAxis ? boxes.XMax : boxes.YMax;
     double mn = 0, mx = 0;
     if (button == ChartNavButton::VCompress || button == ChartNavButton::VStretch) {
-      mn = ChartRadInt->Minimum(ChartAxisY);
-      mx = ChartRadInt->Maximum(ChartAxisY);
+      // The ends drawn (a logarithmic axis draws none at or below 0).
+      const ChartScale y = ChartRadInt->ScaleInUse(ChartAxisY);
+      mn = y.Minimum;
+      mx = y.Maximum;
     } else {
       mx = DecNumberFromString(maxText);
       mn = DecNumberFromString(minText);
@@ -292,6 +301,17 @@ void frmChart::Navigate(ChartNavButton button) {
     // automatic scale: the button stops there, in words, with the axis as it is.
     if (!DrawableAxisEnd(n.Min) || !DrawableAxisEnd(n.Max)) {
       MsgBox(AxisEndsRefusal(), MsgButtons::OK, MsgIcon::Exclamation);
+      return;
+    }
+    // Nor does a logarithmic axis draw an end at or below 0.
+    if (!xAxis && ChartRadInt->AxisScaleType(ChartAxisY) == ChartScaleLog && !(n.Min > 0 && n.Max > 0)) {
+      MsgBox(LogarithmicAxisEndsRefusal(), MsgButtons::OK, MsgIcon::Exclamation);
+      return;
+    }
+    // Nor does a click that would leave the axis as it is (its ends as near as a single
+    // holds them) or draw it without a width.
+    if (!(n.Max > n.Min) || (CSng(n.Min) == CSng(mn) && CSng(n.Max) == CSng(mx))) {
+      MsgBox(AxisWidthRefusal(), MsgButtons::OK, MsgIcon::Exclamation);
       return;
     }
     minText = AxisLimitText(n.Min);
@@ -360,6 +380,7 @@ void frmChart::ChartRadInt_AxisActivated(int, int, int, bool&) {
     fAxis->ShowWindow();
     fAxis->SetEnabledWindow(true);
     fAxis->BringToFront();
+    fAxis->UpdateAxisForm();  // the options say what the axes are now
   } catch (const std::exception& e) {
     ShowError("ChartRadInt_AxisActivated", ": ", e);
   }

@@ -256,10 +256,11 @@ constexpr ValueRule kChannelRule{0, 32767.499, "a channel lies from 1 to 32767, 
 constexpr ValueRule kThresholdRule{0, std::numeric_limits<float>::max(),
                                    "a threshold of the line intensities lies from 0 to 3.402823E+38 percent"};
 constexpr ValueRule kLimitRule{0, std::numeric_limits<float>::max(), "a limit of the fit lies from 0 to 3.402823E+38"};
-// The ends of the X axis are what the axis dialog took or the navigation buttons made of them:
-// any single, as far as "Horizontal Compress" widens the range.
-constexpr ValueRule kAxisRule{-std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                              "an end of the chart's axis lies within +-3.402823E+38"};
+// The manual ends of the axes are what the axis dialog took or the navigation buttons made of
+// them: the ends the chart draws, within 1E+30 either side of 0 (an older file may hold more,
+// which the chart would replace by its automatic scale).
+constexpr ValueRule kAxisRule{-9.999999999999999e29, 9.999999999999999e29,
+                              "an end of the chart's axis lies within +-1E+30, where the chart draws it"};
 constexpr ValueRule kMarkerChoiceRule{0, kMaxMarkers, "a marker is numbered from 1 to 10, 0 where none is chosen"};
 constexpr ValueRule kDivisionsRule{0, 32767, "a number of divisions lies from 1 to 32767, or is 0 where not given"};
 const CheckedSetting kCheckedSettings[] = {
@@ -280,8 +281,8 @@ const CheckedSetting kCheckedSettings[] = {
     {&FTOL, {1e-300, 1, "a tolerance of the fit lies above 0 and at most 1"}, "tolerance of the fit", 0.01, ""},
     {&ChartYMin, kIntensityRule, "lower end of the chart's intensity axis", 0, ""},
     {&ChartYMax, kIntensityRule, "upper end of the chart's intensity axis", -1e30, "-1E+30 (not set)"},
-    {&YMinManual, kIntensityRule, "lower end of the intensity axis set by hand", 0, ""},
-    {&YMaxManual, kIntensityRule, "upper end of the intensity axis set by hand", 10, ""},
+    {&YMinManual, kAxisRule, "lower end of the intensity axis set by hand", 0, ""},
+    {&YMaxManual, kAxisRule, "upper end of the intensity axis set by hand", 10, ""},
     {&XMinR, kAxisRule, "lower end of the channel axis", 0, ""},
     {&XMaxR, kAxisRule, "upper end of the channel axis", 0, ""},
     {&XMinQ, kAxisRule, "lower end of the Q axis", 0, ""},

@@ -64,7 +64,9 @@ TEST_F(AxisDialogsAcrossOpeningsTest, TheCancelAfterAnOpeningLeavesTheProjectOpe
     for (const char* o : sequence) {
       auto* b = fAxis->findChild<QAbstractButton*>(o);
       ASSERT_NE(b, nullptr) << o;
+      plat.answerUnscripted = true;  // a logarithmic axis refused for a manual axis from 0
       b->click();
+      plat.answerUnscripted = false;
     }
     Save(second);
     Open(second);

@@ -14,6 +14,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -588,6 +589,31 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
                             {"block [PropertiesOfACurve] in [Gross]:\r\nThe line style of the curve is -1, and it is "
                              "not taken: it is one of the 9 line styles, 0 to 8. The project opens with 1 (a solid "
                              "line) in its place."}));
+  // The manual ends of the chart's axes, as an older version or a hand left them: an end the
+  // chart draws (within 1E+30 either side) opens as it stands, one it draws no axis for opens
+  // with a note and the end a new chart takes, as the axis dialog and the navigation buttons
+  // refuse it.
+  const char* const axisEnds[] = {"lower end of the intensity axis set by hand",
+                                  "upper end of the intensity axis set by hand",
+                                  "lower end of the channel axis",
+                                  "upper end of the channel axis",
+                                  "lower end of the Q axis",
+                                  "upper end of the Q axis",
+                                  "lower end of the 2Theta axis",
+                                  "upper end of the 2Theta axis"};
+  for (int k = 0; k < 8; ++k) {
+    const int n = 6 + k;  // the axis ends stand on value lines 6 to 13
+    const std::string instead = k == 1 ? "10" : "0";
+    edits.push_back(ValueEdit("[GraphAppearance]", n, "-9.999999999999999E+29", "", {}));
+    edits.back().expected = [n](std::string& text) {
+      return ReplaceBlockLine(text, "[GraphAppearance]", n, "-9.999999999999999E+29");
+    };
+    for (const char* beyond : {"1E+30", "-3.4E+38"})
+      edits.push_back(ValueEdit("[GraphAppearance]", n, beyond, instead,
+                                {std::string("The ") + axisEnds[k] + " is " + beyond +
+                                 ", and it is not taken: an end of the chart's axis lies within +-1E+30, where the "
+                                 "chart draws it. The project opens with " + instead + " in its place."}));
+  }
   // A mask rectangle of a corner no picture has is left out of the mask.
   edits.push_back({"a mask rectangle at NaN",
                    [](std::string& text, long& line) {
@@ -1161,6 +1187,162 @@ TEST_F(ProjectInAnotherProcessTest, TheAxesWidenedByTheirButtonsReopenAsSaved) {
     SCOPED_TRACE(projects[k]);
     EXPECT_EQ(FileText(projects[k] + ".messages"), "") << output;
     EXPECT_EQ(FirstDifference(FileText(Again(projects[k])), FileText(projects[k])), "") << output;
+  }
+}
+
+// The distribution chart's axes as the user sets them through the axis dialog (opened by a
+// double-click on an axis) and the navigation buttons: after every sequence of one or two of
+// the options (X or Y manual or automatic, the logarithmic or linear Y axis), ends typed and
+// applied (above 0, at or below it, equal, or typed over an automatic axis), and clicks of the
+// buttons (each up to 40 times in a row), the stores say what the chart draws: a manual axis
+// draws the ends kept, an automatic one what a redraw from the stores draws, and the dialog's
+// options follow the stores. A step that would not keep it so, or a click that would change
+// nothing, is refused in words with every store as it was. Each state is saved and opened by
+// a freshly started program without a word and saved again the same.
+TEST_F(ProjectInAnotherProcessTest, TheAxesKeptAreTheAxesDrawn) {
+  if (Child()) GTEST_SKIP() << "the fresh run opens the projects";
+  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  const std::string start = TempDir() + "axes-start.qve";
+  plat.AnswerFile(start, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  QtChartControl* chart = fChart->Chart();
+  const auto drawn = [&chart] {
+    char text[200];
+    const ChartScale x = chart->ScaleInUse(ChartAxisX), y = chart->ScaleInUse(ChartAxisY);
+    std::snprintf(text, sizeof text, "X %.17g .. %.17g / %d; Y %.17g .. %.17g / %d%s", x.Minimum, x.Maximum,
+                  x.MajorDivision, y.Minimum, y.Maximum, y.MajorDivision, y.Log ? " log" : "");
+    return std::string(text);
+  };
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  std::string beforeLast;  // the stores before the last click of a step
+  const auto typed = [&](bool manual, QLineEdit* frmAxis::*lo, QLineEdit* frmAxis::*hi, const char* loText,
+                         const char* hiText) {
+    return [&, manual, lo, hi, loText, hiText] {
+      if (manual) (lo == &frmAxis::TxtYMin ? fAxis->OptYmanual : fAxis->OptXmanual)->click();
+      (fAxis->*lo)->setText(loText);
+      (fAxis->*hi)->setText(hiText);
+      beforeLast = work();
+      fAxis->CmdApply->click();
+    };
+  };
+  const auto option = [&](QRadioButton* frmAxis::*o) {
+    return [&, o] {
+      beforeLast = work();
+      (fAxis->*o)->click();
+    };
+  };
+  // A button clicked until it is refused, 40 times at most: every click taken changes the axis.
+  const auto clicks = [&](QPushButton* frmChart::*button) {
+    return [&, button] {
+      for (int k = 0; k < 40 && plat.messages.empty(); ++k) {
+        beforeLast = work();
+        const std::string was = drawn();
+        (fChart->*button)->click();
+        if (plat.messages.empty()) {
+          EXPECT_NE(drawn(), was) << "click " << k + 1 << " changed nothing, without a word";
+        }
+      }
+    };
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"X manual", option(&frmAxis::OptXmanual)},
+      {"X automatic", option(&frmAxis::OptXauto)},
+      {"Y manual", option(&frmAxis::OptYmanual)},
+      {"Y automatic", option(&frmAxis::OptYauto)},
+      {"log", option(&frmAxis::OptLog)},
+      {"linear", option(&frmAxis::OptLin)},
+      {"Y 2 to 3000 applied", typed(true, &frmAxis::TxtYMin, &frmAxis::TxtYMax, "2", "3000")},
+      {"Y -50 to -5 applied", typed(true, &frmAxis::TxtYMin, &frmAxis::TxtYMax, "-50", "-5")},
+      {"Y 7 to 7 applied", typed(true, &frmAxis::TxtYMin, &frmAxis::TxtYMax, "7", "7")},
+      {"Y 1 to 90 applied as it stands", typed(false, &frmAxis::TxtYMin, &frmAxis::TxtYMax, "1", "90")},
+      {"X 3 to 12 applied as it stands", typed(false, &frmAxis::TxtXMin, &frmAxis::TxtXMax, "3", "12")},
+      {"Up", clicks(&frmChart::CmdUp)},
+      {"Down", clicks(&frmChart::CmdDown)},
+      {"V-Stretch", clicks(&frmChart::CmdVStretch)},
+      {"H-Stretch", clicks(&frmChart::CmdHStretch)},
+      {"Left", clicks(&frmChart::CmdLeft)},
+  };
+  std::vector<std::vector<size_t>> sequences;
+  for (size_t a = 0; a < steps.size(); ++a) {
+    sequences.push_back({a});
+    for (size_t b = 0; b < steps.size(); ++b) sequences.push_back({a, b});
+  }
+  std::vector<std::string> projects;
+  int refused = 0;
+  for (const auto& sequence : sequences) {
+    std::string trace = "steps:";
+    for (size_t k : sequence) trace += " " + steps[k].first + ";";
+    SCOPED_TRACE(trace);
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(start, 1, "Open");
+    Pattern("mnuFileOpenWorking");
+    chart = fChart->Chart();
+    ASSERT_EQ(chart->AxisScaleType(ChartAxisY), ChartScaleLinear) << "the opening begins with a linear Y axis";
+    ASSERT_EQ(ChartXUnit, 2) << "the project opens in Q";
+    bool cancel = false;
+    emit chart->AxisActivated(0, 1, 0, cancel);
+    ASSERT_NE(fAxis, nullptr);
+    ASSERT_TRUE(fAxis->isVisible());
+    bool anyRefused = false;
+    for (size_t k : sequence) {
+      SCOPED_TRACE(steps[k].first);
+      plat.messages.clear();
+      plat.answerUnscripted = true;
+      steps[k].second();
+      plat.answerUnscripted = false;
+      if (!plat.messages.empty()) {
+        // Refused in words, with every store as before the refused click.
+        ++refused;
+        anyRefused = true;
+        EXPECT_EQ(plat.messages.size(), 1u) << ::testing::PrintToString(plat.messages);
+        EXPECT_NE(plat.messages.back().find("The axis stays as it is."), std::string::npos) << plat.messages.back();
+        EXPECT_EQ(StoreTextDifferences(work(), beforeLast), "");
+      }
+      // The stores say what the chart draws: a manual axis its ends, and drawn anew from the
+      // stores the chart draws the same; the dialog's options are the stores'.
+      const std::string shown = drawn();
+      const ChartScale x = chart->ScaleInUse(ChartAxisX), y = chart->ScaleInUse(ChartAxisY);
+      if (!XAxisAuto) {
+        EXPECT_EQ(x.Minimum, std::min(XMinQ, XMaxQ)) << shown;
+        EXPECT_EQ(x.Maximum, std::max(XMinQ, XMaxQ)) << shown;
+      }
+      if (!YAxisAuto) {
+        EXPECT_EQ(y.Minimum, std::min(YMinManual, YMaxManual)) << shown;
+        EXPECT_EQ(y.Maximum, std::max(YMinManual, YMaxManual)) << shown;
+      }
+      EXPECT_EQ(fAxis->OptXauto->isChecked(), XAxisAuto);
+      EXPECT_EQ(fAxis->OptYauto->isChecked(), YAxisAuto);
+      EXPECT_EQ(fAxis->OptLog->isChecked(), y.Log);
+      ErrorOccurred = false;
+      FillTomb();
+      ShowTomb();
+      EXPECT_EQ(drawn(), shown);
+    }
+    // OK takes the boxes as the steps left them: unless they hold an end refused, it closes
+    // the dialog without a word and with the stores as they were.
+    const std::string before = work();
+    plat.messages.clear();
+    plat.answerUnscripted = true;
+    fAxis->CmdOK->click();
+    plat.answerUnscripted = false;
+    if (!anyRefused) {
+      EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+      EXPECT_FALSE(fAxis->isVisible());
+      EXPECT_EQ(StoreTextDifferences(work(), before), "");
+    }
+    const std::string project = TempDir() + "axes-" + std::to_string(projects.size()) + ".qve";
+    plat.messages.clear();
+    plat.AnswerFile(project, 1, "Save As");
+    Pattern("mnuFileSaveWorking");
+    ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+    projects.push_back(project);
+  }
+  EXPECT_GT(refused, 10);
+  const std::string output = ReopenedByAFreshRun(projects, "mnuFileOpenWorking");
+  for (const std::string& project : projects) {
+    SCOPED_TRACE(project);
+    EXPECT_EQ(FileText(project + ".messages"), "") << output;
+    EXPECT_EQ(FirstDifference(FileText(Again(project)), FileText(project)), "") << output;
   }
 }
 

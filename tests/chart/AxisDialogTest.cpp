@@ -70,7 +70,9 @@ TEST_F(AxisDialogTest, TheEntryPointOpensTheProgramsDialog) {
   fAxis = nullptr;
 }
 
-TEST_F(AxisDialogTest, EmptyBoxesApplyTheDefaultsAndAManualXAxisKeeps0) {
+// Empty boxes apply their defaults, and the axes keep what they draw: the manual X axis its
+// defaults, the automatic Y axis given other ends than its own becomes manual with them.
+TEST_F(AxisDialogTest, EmptyBoxesApplyTheDefaultsKeptAsDrawn) {
   for (QLineEdit* b : {dlg->TxtXMin, dlg->TxtXMax, dlg->TxtXNumDiv, dlg->TxtYMin, dlg->TxtYMax, dlg->TxtYNumDiv})
     b->clear();
   dlg->OptXmanual->click();
@@ -84,9 +86,18 @@ TEST_F(AxisDialogTest, EmptyBoxesApplyTheDefaultsAndAManualXAxisKeeps0) {
   EXPECT_EQ(Chart().Maximum(ChartAxisY), 10);
   EXPECT_EQ(Chart().MajorDivision(ChartAxisY), 5);
   EXPECT_EQ(XMinR, 0);
-  EXPECT_EQ(XMaxR, 0);
-  EXPECT_EQ(XDivR, 0);
+  EXPECT_EQ(XMaxR, 10);
+  EXPECT_EQ(XDivR, 5);
+  EXPECT_FALSE(YAxisAuto);
+  EXPECT_TRUE(dlg->OptYmanual->isChecked());
+  EXPECT_EQ(YMinManual, 0);
+  EXPECT_EQ(YMaxManual, 10);
   EXPECT_TRUE(dlg->isVisible());  // Apply keeps the dialog open
+  // A redraw from the stores draws the same.
+  FillTomb();
+  ShowTomb();
+  EXPECT_EQ(Chart().Maximum(ChartAxisX), 10);
+  EXPECT_EQ(Chart().Maximum(ChartAxisY), 10);
 }
 
 TEST_F(AxisDialogTest, ManualLimitsAreKeptAsTypedPerUnit) {
@@ -128,7 +139,9 @@ TEST_F(AxisDialogTest, ManualLimitsAreKeptAsTypedPerUnit) {
 }
 
 TEST_F(AxisDialogTest, AMalformedNumberStopsTheApplyWithNothingChanged) {
-  dlg->OptXmanual->click();
+  dlg->OptXmanual->click();  // the ends drawn are the manual ends
+  const double keptXMax = XMaxR;
+  EXPECT_EQ(keptXMax, Chart().Maximum(ChartAxisX));
   const double xMax = Chart().Maximum(ChartAxisX), yMax = Chart().Maximum(ChartAxisY);
   Type(dlg->TxtXMax, "123");
   Type(dlg->TxtYMax, "12abc");
@@ -138,7 +151,7 @@ TEST_F(AxisDialogTest, AMalformedNumberStopsTheApplyWithNothingChanged) {
   EXPECT_EQ(plat.messages.size(), 1u);
   EXPECT_EQ(Chart().Maximum(ChartAxisX), xMax);  // the X box before it was not applied either
   EXPECT_EQ(Chart().Maximum(ChartAxisY), yMax);
-  EXPECT_EQ(XMaxR, 0);
+  EXPECT_EQ(XMaxR, keptXMax);
   EXPECT_TRUE(dlg->isVisible());  // OK waits for the box to be mended
 
   // A number beyond what a number can hold is the user's to mend, told in words.
@@ -148,7 +161,7 @@ TEST_F(AxisDialogTest, AMalformedNumberStopsTheApplyWithNothingChanged) {
     dlg->CmdOK->click();
     EXPECT_TRUE(ErrorOccurred) << huge;
     EXPECT_EQ(Chart().Maximum(ChartAxisY), yMax) << huge;
-    EXPECT_EQ(XMaxR, 0) << huge;
+    EXPECT_EQ(XMaxR, keptXMax) << huge;
     EXPECT_TRUE(dlg->isVisible()) << huge;
   }
   EXPECT_EQ(plat.messages.size(), 3u);
@@ -239,6 +252,12 @@ TEST_F(AxisDialogTest, BackToDefaultsAndTheLogarithmicAxis) {
   EXPECT_EQ(dlg->TxtYMax->text().toDouble(), Chart().Maximum(ChartAxisY));
   ShowNormalizedFlag = false;
 
+  // A manual Y axis from 0 draws nothing logarithmic: refused in words, the axis linear.
+  plat.AnswerMsgBox(MsgResult::OK, LogarithmicAxisRefusal("0"));
+  dlg->OptLog->click();
+  EXPECT_EQ(Chart().AxisScaleType(ChartAxisY), ChartScaleLinear);
+  EXPECT_TRUE(dlg->OptLin->isChecked());
+  dlg->OptYauto->click();
   dlg->OptLog->click();
   EXPECT_EQ(Chart().AxisScaleType(ChartAxisY), ChartScaleLog);
   EXPECT_EQ(Chart().LogBase(ChartAxisY), 10);
@@ -253,8 +272,10 @@ TEST_F(AxisDialogTest, SwitchingTheXUnit) {
   UserAbort = true;  // left over from an earlier cancelled operation: not an abort here
   dlg->OptXunit[2]->click();
   EXPECT_EQ(ChartXUnit, 2);
+  // An automatic axis shows the ends it draws in the new unit.
   const double qEnd = Q1pernmfromRpixel(20, 1000, RautoMax, 0.0251);
-  EXPECT_EQ(dlg->TxtXMax->text().toDouble(), std::floor(qEnd / 10 + 0.5) * 10);
+  EXPECT_EQ(dlg->TxtXMax->text().toDouble(), std::ceil(qEnd / 10) * 10);
+  EXPECT_EQ(dlg->TxtXMax->text().toDouble(), Chart().Maximum(ChartAxisX));
   EXPECT_EQ(dlg->TxtXNumDiv->text(), "5");
   EXPECT_TRUE(dlg->isEnabled());
 
