@@ -272,6 +272,8 @@ void mnuQuantifyFit_Click() {
                     NPeaksFound, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid, WilsonRegionMeasured,
                     WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2, PeaksIdentified, PeaksExistFlag,
                     PeakWidthFoundFlag, IdentifiedPeakCount, PeakWidthInt, PeakSearchedDistr, FirstDifference,
+                    // the source of Q*i(Q), which the options put in force follow to the fit target
+                    QiQSource,
                     Filtered, SigmaOfFiltered, PeakHeightAtChannel, PeakToLeftMinRatio, FirstDifferenceMax,
                     FilteredMax, SigmaOfFilteredMax, PeakTable, PeakHeights, PeakMaxIntensity, ValleyTable,
                     ValleyHeights, NPeaksInTable, RedrawBeforePeakSearch, MinMaxFoundFlag, MaxInRange, PeakWidth,
@@ -330,7 +332,8 @@ void mnuQuantifyContinue_Click() {
     // background and the fit's results as they were.
     UserAbort = false;
     auto kept = KeptWithTheLimits(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
-                    BKGFittedMax, NBKGFitPoints, FitMeasuredArray, FitMeasuredTarget, ModelledDistribution, DifferenceForModelled,
+                    BKGFittedMax, NBKGFitPoints, FitMeasuredArray, FitMeasuredTarget, QiQSource, PeakSearchedDistr,
+                    ModelledDistribution, DifferenceForModelled,
                     PartialModelledDistributions, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid,
                     WilsonRegionMeasured, WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2,
                     FittingStartChan, FittingStopChan, QuantifyContinueFlag, MarkerWidthParameter1,

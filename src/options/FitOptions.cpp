@@ -177,7 +177,7 @@ FitOptionsForm FitOptionsFromSettings() {
   return f;
 }
 
-void ChooseFitTarget(const std::string& target) {
+void ChooseFitTarget(const std::string& target, bool backgroundFollows) {
   try {
     // "Gross from Corrected" gone with its corrected pattern is not taken: nothing changes.
     if (const std::string missing = MissingDistributionText(target); !missing.empty()) {
@@ -198,7 +198,7 @@ void ChooseFitTarget(const std::string& target) {
       MsgBox("Unexpected FiTo = " + FitTo + "  in LstFitTo. ActualdMultiplier defaulted to d*d");
       ActualdMultiplier = "d*d";
     }
-    if (FitTo != BKGSource && FitTo != "Net") {
+    if (backgroundFollows && FitTo != BKGSource && FitTo != "Net") {
       BKGSource = FitTo;
       if (FitOptionsHooks.UpdateBkgY) FitOptionsHooks.UpdateBkgY();
     }
@@ -326,8 +326,11 @@ bool SaveFitOptions(const FitOptionsForm& f, const OptionsWarning& warn) {
       return false;
     }
     const std::string target = f.FitToList[static_cast<size_t>(f.FitToSelected)];
-    // The target chosen becomes the background source too (but for the net distribution).
-    ChooseFitTarget(target);
+    // The target chosen becomes the background source too (but for the net distribution). The
+    // target in force taken again (as a fit puts the options in force) leaves the background's
+    // source where it was fitted: a fit to another distribution is refused by the fit, not
+    // made by moving the background's source without a word.
+    ChooseFitTarget(target, target != FitTo);
     if (f.RefineCell) {
       bool any = false;
       for (bool c : f.Cell) any = any || c;

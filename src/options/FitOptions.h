@@ -77,8 +77,9 @@ std::vector<std::string> FitTargetList();
 // tolerance that is not above 0 is told and becomes 0.1.
 FitOptionsForm FitOptionsFromSettings();
 
-// The choice of the fitted distribution ("Memory 2", "Merged", ...).
-void ChooseFitTarget(const std::string& target);
+// The choice of the fitted distribution ("Memory 2", "Merged", ...); with `backgroundFollows`
+// the background's source becomes it too (but for the net distribution).
+void ChooseFitTarget(const std::string& target, bool backgroundFollows = true);
 
 // The settings the options window's controls store as they are clicked or typed (the fit
 // target with the sources it sets and the background points' heights read from it, every

@@ -43,13 +43,15 @@ bool ShowFittedSourceCurve() {
       {"Memory 4", &ShowCompareMemories, false},
       {"Memory 5", &ShowCompareMemories, false},
   };
+  // The curve the last fit measured, whatever target was chosen since.
+  const std::string& fitted = FitMeasuredTarget.empty() ? FitTo : FitMeasuredTarget;
   for (const Source& s : table) {
-    if (FitTo != s.name) continue;
+    if (fitted != s.name) continue;
     *s.flag = true;
     if (s.withBackground) ShowBKG = true;
     return true;
   }
-  MsgBox("Unexpected input data >>" + FitTo + "<< are selected in ShowPartial " + InformDeveloperText);
+  MsgBox("Unexpected input data >>" + fitted + "<< are selected in ShowPartial " + InformDeveloperText);
   return false;
 }
 

@@ -215,7 +215,12 @@ const std::vector<SettingSlot>& GraphAppearanceSlots() {
 }
 
 constexpr size_t kCriterionLine = 67;  // the fit criterion
-constexpr size_t kFitTargetLine = 69;  // the fit target, after the background's source
+// The choices of a distribution: the background's source, the fit target, the source of
+// Q*i(Q) and the distribution searched for peaks.
+constexpr size_t kBackgroundSourceLine = 68;
+constexpr size_t kFitTargetLine = 69;
+constexpr size_t kQiQSourceLine = 70;
+constexpr size_t kPeakSearchLine = 71;
 
 void SaveSettings(ProjectWriter& w, const char* keyword, const std::vector<SettingSlot>& slots) {
   w.Begin(keyword);
@@ -312,8 +317,10 @@ const CheckedSetting kCheckedSettings[] = {
 
 // Reads the values of the block in the order of its slots, each of the slot's type, until
 // the block ends.
-void ReadSettings(BlockReader& b, const std::vector<SettingSlot>& slots, std::vector<SettingValue>& values) {
+void ReadSettings(BlockReader& b, const std::vector<SettingSlot>& slots, std::vector<SettingValue>& values,
+                  std::vector<size_t>* lines = nullptr) {
   values.clear();
+  if (lines) lines->clear();
   for (const SettingSlot& slot : slots) {
     bool more = false;
     std::visit(
@@ -335,6 +342,7 @@ void ReadSettings(BlockReader& b, const std::vector<SettingSlot>& slots, std::ve
           else
             more = b.ReadString(value);
           if (more) values.emplace_back(std::in_place_type<T>, std::move(value));
+          if (more && lines) lines->push_back(b.Cursor().LineNumber());
         },
         slot);
     if (!more) break;
@@ -805,7 +813,7 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
   b.ReadBool(g.show);
   b.ReadBool(g.showPoints);
   b.ReadBool(g.fittedFlag);
-  b.ReadString(g.source);
+  if (b.ReadString(g.source)) g.sourceLine = b.Cursor().LineNumber();
   b.ReadChecked(g.minPoints, ValueRule{1, 32767, "a background model needs from 1 point on"},
                 "number of points the background model needs", 4, "");
   if (b.ReadInt16(g.nPoints)) {
@@ -932,7 +940,7 @@ bool DecodeCurveBlock(ProjectCursor& c, const std::string& keyword, CurveBlocksI
       {"[ControlOptions]", "DecodeControlOptions",
        [](BlockReader& b, CurveBlocksImage& m) {
          m.controlOptionsRead = true;
-         ReadSettings(b, ControlOptionSlots(), m.controlOptions);
+         ReadSettings(b, ControlOptionSlots(), m.controlOptions, &m.controlOptionLines);
        }},
       {"[GraphAppearance]", "DecodeGraphAppearance",
        [](BlockReader& b, CurveBlocksImage& m) {
@@ -971,6 +979,87 @@ std::optional<bool> CurveBlocksImage::LimitSetting() const {
   if (!distributions || !gross.read || !controlOptionsRead || controlOptions.size() < kLimitSettingLine) return {};
   if (const bool* on = std::get_if<bool>(&controlOptions[kLimitSettingLine - 1])) return *on;
   return {};
+}
+
+bool CurveBlocksImage::PutsFitTarget() const { return distributions && gross.read && fitTarget.has_value(); }
+
+namespace {
+
+// The names a choice of a distribution can hold: the distributions of the channels a command
+// chooses, a compare memory ("Memory k"; "Memory-k" as the list of Q*i(Q) names it) the
+// project holds, and a memory deleted since it was chosen.
+enum class ChoiceKind { FitTarget, Other, QiQ };
+
+bool KnownChoice(const std::string& v, ChoiceKind kind, int16_t memories) {
+  static const char* const channels[] = {"Gross",   "Gross from Corrected", "Gross Above Average",
+                                         "Maximal Values Along Rings", "Merged", "Gross Integral",
+                                         "Gross from Corrected Integral", "Net", "Net Above Average"};
+  for (const char* name : channels)
+    if (v == name) return true;
+  if (v == kDeletedMemory) return true;
+  if (kind != ChoiceKind::FitTarget && v == "Minimal Values Along Rings") return true;
+  const int k = std::max(NamedMemory(v, false), kind == ChoiceKind::QiQ ? NamedMemory(v, true) : 0);
+  return k >= 1 && k <= memories;
+}
+
+// Why a choice is not taken.
+std::string ChoiceRefusal(const std::string& v, ChoiceKind kind, int16_t memories) {
+  const int k = std::max(NamedMemory(v, false), kind == ChoiceKind::QiQ ? NamedMemory(v, true) : 0);
+  if (k == 0) return "it names no distribution of the project";
+  return "it names compare memory " + std::to_string(k) + ", and " +
+         (memories < 1 ? std::string("the project holds no compare memory")
+                       : "the project holds compare memories 1 to " + std::to_string(memories));
+}
+
+}  // namespace
+
+int NamedMemory(const std::string& name, bool hyphen) {
+  if (name.size() != 8 || name.compare(0, 7, hyphen ? "Memory-" : "Memory ") != 0) return 0;
+  return name[7] >= '1' && name[7] <= '5' ? name[7] - '0' : 0;
+}
+
+void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere& e) {
+  m.fitTarget.reset();
+  if (!m.distributions || !m.gross.read) return;
+  const auto note = [&c](const std::string& keyword, size_t line, const std::string& what, const std::string& value,
+                         const std::string& why, const std::string& instead) {
+    c.Note(c.Where(keyword, line) + ":\r\nThe " + what + " is " + QuotedItem(value) + ", and it is not taken: " + why +
+           ". The project opens with " + QuotedItem(instead) + " in its place.");
+  };
+  // The background's own block names the distribution it was fitted to.
+  if (m.background.read && !KnownChoice(m.background.source, ChoiceKind::Other, e.memories)) {
+    note("[Background]", m.background.sourceLine, "distribution the background was fitted to", m.background.source,
+         ChoiceRefusal(m.background.source, ChoiceKind::Other, e.memories), "Gross");
+    m.background.source = "Gross";
+  }
+  const auto line = [&m](size_t n) -> std::string* {
+    if (!m.controlOptionsRead || m.controlOptions.size() < n) return nullptr;
+    return std::get_if<std::string>(&m.controlOptions[n - 1]);
+  };
+  const auto settle = [&](size_t n, ChoiceKind kind, const char* what, const std::string& instead) {
+    std::string* v = line(n);
+    if (!v || KnownChoice(*v, kind, e.memories)) return;
+    note("[ControlOptions]", m.controlOptionLines[n - 1], what, *v, ChoiceRefusal(*v, kind, e.memories), instead);
+    *v = instead;
+  };
+  // A choice whose block holds the result keeps the block's (as the opening puts it in force).
+  settle(kBackgroundSourceLine, ChoiceKind::Other, "distribution the background is fitted to",
+         m.background.read ? m.background.source : "Gross");
+  settle(kQiQSourceLine, ChoiceKind::QiQ, "distribution Q*i(Q) is calculated from",
+         e.qiqSource ? *e.qiqSource : "Gross");
+  settle(kPeakSearchLine, ChoiceKind::Other, "distribution searched for peaks",
+         e.peakSearched ? *e.peakSearched : "Gross");
+  // The fit target agrees with the background's source (or is the net distribution, which has
+  // none): a file without the line (an older layout) has the target its last fit was made to
+  // in force where it agrees, else the background's source where a fit can be made to it.
+  const std::string background =
+      m.background.read ? m.background.source : line(kBackgroundSourceLine) ? *line(kBackgroundSourceLine) : "Gross";
+  const auto fittable = [&](const std::string& v) { return KnownChoice(v, ChoiceKind::FitTarget, e.memories); };
+  std::string agreeing = fittable(background) ? background : "Gross";
+  if (e.lastFitTarget && fittable(*e.lastFitTarget) && (*e.lastFitTarget == background || *e.lastFitTarget == "Net"))
+    agreeing = *e.lastFitTarget;
+  settle(kFitTargetLine, ChoiceKind::FitTarget, "fit target", agreeing);
+  m.fitTarget = line(kFitTargetLine) ? *line(kFitTargetLine) : agreeing;
 }
 
 void SaveDistributionCurves(ProjectWriter& w) {
@@ -1037,11 +1126,11 @@ void CurveBlocksImage::Install() const {
     if (LimitSetting().value_or(false)) InitFitParameterLimits();
     InstallSettings(ControlOptionSlots(), controlOptions);
     if (controlOptions.size() == kCriterionLine - 1) FitCriterionName = "Eps-pattern";
-    // The memory number of a fit target read goes with it, as a choice of the target sets it.
-    if (controlOptions.size() >= kFitTargetLine)
-      FitToMemoryNumber = static_cast<int16_t>(
-          FitTo.size() == 8 && FitTo.rfind("Memory ", 0) == 0 && FitTo[7] >= '1' && FitTo[7] <= '5' ? FitTo[7] - '0'
-                                                                                                   : 0);
+  }
+  if (fitTarget) {
+    // The memory number of the fit target goes with it, as a choice of the target sets it.
+    FitTo = *fitTarget;
+    FitToMemoryNumber = static_cast<int16_t>(NamedMemory(FitTo, false));
   }
   if (graphAppearanceRead) InstallSettings(GraphAppearanceSlots(), graphAppearance);
 

@@ -48,6 +48,7 @@ struct BackgroundImage {
   double min = 0, max = 0;
   bool show = false, showPoints = false, fittedFlag = false;
   std::string source = "Gross";
+  size_t sourceLine = 0;  // the line of the source in the file
   int16_t minPoints = 4;
   bool pointsRead = false;
   int16_t nPoints = 0;
@@ -102,13 +103,18 @@ struct CurveBlocksImage {
   MergedImage merged;
   // The settings blocks: the values read, in the order of their lines (-1: no block).
   std::vector<SettingValue> controlOptions, graphAppearance;
+  std::vector<size_t> controlOptionLines;  // the line of each value of controlOptions
   bool controlOptionsRead = false, graphAppearanceRead = false;
+  // The fit target the opening puts in force, settled against the other blocks.
+  std::optional<std::string> fitTarget;
 
   static CurveBlocksImage FromState();
   void Install() const;
   // The limit-setting switch as the [ControlOptions] block read it, when Install() puts the
   // block in force; unset otherwise.
   std::optional<bool> LimitSetting() const;
+  // Whether Install() puts a fit target read from [ControlOptions] in force.
+  bool PutsFitTarget() const;
 };
 
 // Reads the block of `keyword` (its line taken) when it is one of the group; false for
@@ -117,6 +123,21 @@ bool DecodeCurveBlock(ProjectCursor& c, const std::string& keyword, CurveBlocksI
 // Once the file has been read: a count of the distributions above the channels of [Gross]
 // where no compare memory is kept (`memoriesKept`) is taken as those channels, with a note.
 void SettleDistributionsCount(ProjectCursor& c, CurveBlocksImage& m, bool memoriesKept);
+
+// The memory a distribution's name gives ("Memory k", or "Memory-k" with `hyphen`), or 0.
+int NamedMemory(const std::string& name, bool hyphen);
+
+// What the other blocks of the file say about the choices of [ControlOptions].
+struct ChoicesElsewhere {
+  int16_t memories = 0;                        // the compare memories the project opens with
+  const std::string* lastFitTarget = nullptr;  // the target of the last fit ([Fitted]), where read
+  const std::string* qiqSource = nullptr;      // the source of Q*i(Q) ([QiQ]), where read
+  const std::string* peakSearched = nullptr;   // the distribution searched for peaks ([Peaks]), where read
+};
+// Once the file has been read: each choice of a distribution ([ControlOptions] and the
+// background's source) that names no distribution of the project, or a memory it does not
+// hold, is replaced with a note; the fit target is settled (see fitTarget).
+void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere& e);
 
 // Writes [Distributions] and the blocks of the group up to [Merged], each when it exists.
 void SaveDistributionCurves(ProjectWriter& w);

@@ -1726,6 +1726,16 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
   if (into.picksDrawnMeasure) PicksIntoOneMeasure(into);
   SettleDistributionsCount(c, into.curves, into.phases.memories && into.phases.memories->NCompareMemories > 0);
   SettleFitTarget(c, into.phases);
+  {
+    ChoicesElsewhere e;
+    const PhaseBlocksImage& p = into.phases;
+    e.memories = p.memories ? p.memories->NCompareMemories : int16_t{0};
+    if (p.fitted && p.fitted->targetLine != 0) e.lastFitTarget = &p.fitted->FitTo;
+    if (p.pairCurves && p.pairCurves->qiqRead) e.qiqSource = &p.pairCurves->QiQSource;
+    if (p.peaks) e.peakSearched = &p.peaks->PeakSearchedDistr;
+    SettleChoices(c, into.curves, e);
+  }
+  if (into.phases.fitted) into.phases.fitted->setsFitTarget = !into.curves.PutsFitTarget();
   if (into.curves.distributions) into.phases.CompareRdim = into.curves.compareRdim;
   for (std::string& note : c.TakeNotes()) into.notes.push_back(std::move(note));
   if (heldProjectBlock) *heldProjectBlock = anyProjectBlock;

@@ -1178,8 +1178,8 @@ FittedImage FittedImage::FromState(bool withLimits) {
   m.ShowModelledFlag = qv::ShowModelledFlag;
   m.ShowDifferenceForModelledFlag = qv::ShowDifferenceForModelledFlag;
   m.ShowAmorphousOnBKG = qv::ShowAmorphousOnBKG;
-  m.FitTo = qv::FitTo;
-  m.FitToMemoryNumber = qv::FitToMemoryNumber;
+  m.FitTo = qv::FitMeasuredTarget;
+  m.FitToMemoryNumber = static_cast<int16_t>(MemoryTarget(m.FitTo));
   m.FitMeasuredArray = qv::FitMeasuredArray;
   m.FittedDistribution = qv::FittedDistribution;
   m.DifferenceForFitted = qv::DifferenceForFitted;
@@ -1214,10 +1214,14 @@ void FittedImage::Install() const {
   qv::ShowModelledFlag = ShowModelledFlag;
   qv::ShowDifferenceForModelledFlag = ShowDifferenceForModelledFlag;
   qv::ShowAmorphousOnBKG = ShowAmorphousOnBKG;
-  qv::FitTo = FitTo;
-  qv::FitToMemoryNumber = FitToMemoryNumber;
+  // The fit target in force is the options' (a choice made since the fit stays chosen); a
+  // file whose options do not keep it has the one its fit was made to in force.
+  if (setsFitTarget) {
+    qv::FitTo = FitTo;
+    qv::FitToMemoryNumber = FitToMemoryNumber;
+  }
   qv::FitMeasuredArray = FitMeasuredArray;
-  // The fit's measured data are those of the fit target the file names.
+  // The fit's measured data are those of the distribution the file names as its target.
   qv::FitMeasuredTarget = FitTo;
   qv::FittedDistribution = FittedDistribution;
   qv::DifferenceForFitted = DifferenceForFitted;
@@ -1247,8 +1251,9 @@ void FittedImage::Install() const {
 
 void SaveFitted(ProjectWriter& w) {
   const long n = std::clamp<int16_t>(NMarkers, 0, kMaxMarkers);
-  const int memory = MemoryTarget(FitTo);
-  if (memory > 0 && (FitToMemoryNumber < 1 || FitToMemoryNumber > kMemorySlots)) Raise(ErrSubscript);
+  // The block keeps the distribution the last fit measured, whatever target was chosen since.
+  const std::string& target = FitMeasuredTarget;
+  const int memory = MemoryTarget(target);
   w.Begin("[Fitted]");
   w.Bool(FitValidFlag);
   w.Double(FitSpareValue1);
@@ -1263,9 +1268,9 @@ void SaveFitted(ProjectWriter& w) {
   w.Bool(ShowModelledFlag);
   w.Bool(ShowDifferenceForModelledFlag);
   w.Bool(ShowAmorphousOnBKG);
-  w.Text(FitTo);
-  if (memory > 0) w.Int(FitToMemoryNumber);
-  const long measured = memory > 0 ? std::max<long>(NPointsInMemory[FitToMemoryNumber], 0) : Rdim;
+  w.Text(target);
+  if (memory > 0) w.Int(memory);
+  const long measured = memory > 0 ? std::max<long>(NPointsInMemory[memory], 0) : Rdim;
   w.Int(measured);
   for (long i = 1; i <= measured; ++i) w.Double(At(FitMeasuredArray, i));
   for (long i = 1; i <= Rdim; ++i) {

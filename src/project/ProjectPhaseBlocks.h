@@ -156,6 +156,9 @@ struct FittedImage {
   int16_t FitToMemoryNumber = 0;
   size_t memoryLine = 0;  // the line of FitToMemoryNumber in the file, 0 where none was read
   size_t targetLine = 0;  // the line of FitTo in the file, 0 where none was read
+  // FitTo is the target of the last fit; it is the fit target in force too where the file's
+  // options do not keep one (a file of an older layout).
+  bool setsFitTarget = true;
   VbArray<double> FitMeasuredArray, FittedDistribution, DifferenceForFitted, AmorphousOnBKGCurve, FitChannelArray;
   VbArray<float> ModelledDistribution, DifferenceForModelled, NonPhaseModelPart;
   VbArray2<float> PartialModelledDistributions;

@@ -81,6 +81,20 @@ class DeletedMemoryReferences : public FitWindowFixture {
     ASSERT_EQ(BKGSource, memory);
     ASSERT_EQ(FitToMemoryNumber, m);
   }
+  // A straight background fitted to `source` (the gross distribution or a memory) through
+  // the background frame: the fit target follows.
+  void FitBackgroundToSource(const std::string& source) {
+    Item("mnuProcessBackground")->trigger();
+    Choose(fChart->LstBKGShape, "Polinomial");
+    fChart->LstN_orderBKG->setCurrentRow(0);
+    Choose(fChart->LstFitBKGTo, source.c_str());
+    for (int c : {40, 60, 250}) DoubleClickOnCurve(source, c);
+    plat.answerUnscripted = true;
+    fChart->CmndOKBKG->click();
+    plat.answerUnscripted = false;
+    ASSERT_EQ(BKGSource, source);
+    ASSERT_EQ(FitTo, source);
+  }
   // The stores that name a distribution, one line each.
   static std::string References() {
     return "BKGSource=" + BKGSource + "\nNetSource=" + NetSource + "\nQiQSource=" + QiQSource +
@@ -717,9 +731,11 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryLoadLeavesTheLoad) {
 
 // A project whose fit target, as its options keep it, names no distribution of the project
 // (edited by hand: another name, an empty line, a memory number beyond five or one the file
-// does not hold), opened through the File menu, then amorphous points double-clicked through
-// the definition frame: each point is refused in words, none read from the gross distribution
-// in its place and no developer's message, and the frame's OK defines no peak.
+// does not hold) opens with a note and the background's source as its fit target. One whose
+// fit target is a memory deleted since it was chosen opens so, and amorphous points
+// double-clicked through the definition frame are each refused in words, none read from the
+// gross distribution in its place and no developer's message, and the frame's OK defines no
+// peak.
 TEST_F(DeletedMemoryReferences, AFitTargetNamingNoDistributionGivesNoAmorphousPoint) {
   const auto lines = GoldAndSiliconLines();
   OpenRingsWithBackground(lines);
@@ -733,11 +749,18 @@ TEST_F(DeletedMemoryReferences, AFitTargetNamingNoDistributionGivesNoAmorphousPo
   for (int k = 0; k < 3; ++k) line = text.rfind("\r\n", line - 1);
   const size_t from = line + 2, to = text.find("\r\n", from);
   ASSERT_EQ(text.substr(from, to - from), "\"Gross\"");
-  for (const char* target : {"Something", "", "Memory 0", "Memory 9", "Memory 3", "Memory-1", "gross"}) {
-    SCOPED_TRACE(std::string("fit target \"") + target + "\"");
+  for (const std::string target :
+       {"Something", "", "Memory 0", "Memory 9", "Memory 3", "Memory-1", "gross", "Deleted Memory"}) {
+    SCOPED_TRACE("fit target \"" + target + "\"");
     const std::string damaged = TempDir() + "target-damaged.qve";
     std::ofstream(damaged, std::ios::binary) << text.substr(0, from) << '"' << target << '"' << text.substr(to);
+    plat.messages.clear();
     Open(damaged);
+    if (target != "Deleted Memory") {
+      EXPECT_TRUE(Told(", block [ControlOptions]:\r\nThe fit target is "));
+      EXPECT_EQ(FitTo, "Gross");
+      continue;
+    }
     ASSERT_EQ(FitTo, target);
     plat.messages.clear();
     plat.answerUnscripted = true;
@@ -752,6 +775,259 @@ TEST_F(DeletedMemoryReferences, AFitTargetNamingNoDistributionGivesNoAmorphousPo
     EXPECT_FALSE(Told("Error in"));
     EXPECT_EQ(NAmorphousPeaks, 0);
   }
+}
+
+// A fit made to one distribution, then another chosen as the fit target (in the options
+// window, or as the background frame's source): the project saved keeps the last fit as made
+// to the distribution it measured, with that distribution's values, and the target chosen
+// since in the options. Opened here and in a freshly started program, "Continue" refuses to go
+// on with the last fit's data under the other name, and the partial model is drawn over the
+// distribution it was fitted to. Every pair of the gross distribution and two memories, by
+// either road.
+TEST_F(DeletedMemoryReferences, TheLastFitKeepsTheDistributionItMeasured) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  LoadScaledGross(2);
+  LoadScaledGross(3);
+  ASSERT_EQ(NCompareMemories, 2);
+  // The places the options window checks at its "OK".
+  CurrentPictureInfo.EnvironmentFile.Path = TempDir();
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  const std::string base = TempDir() + "two-memories.qve";
+  Saved(base);
+  const std::string targets[] = {"Gross", "Memory 1", "Memory 2"};
+  std::vector<std::string> projects;
+  for (const std::string& fitted : targets)
+    for (const std::string& chosen : targets)
+      for (const bool frame : {true, false}) {
+        if (fitted == chosen) continue;
+        SCOPED_TRACE("fitted to " + fitted + ", then " + chosen + (frame ? " by the background frame" : " in the options"));
+        Open(base);
+        FitBackgroundToSource(fitted);
+        if (HasFatalFailure()) return;
+        QuantifyCommand("mnuQuantifyFit");
+        ASSERT_TRUE(FitResultsExist);
+        ASSERT_EQ(FitMeasuredTarget, fitted);
+        const std::vector<double> measured = Values(FitMeasuredArray);
+        if (frame)
+          FitBackgroundToSource(chosen);
+        else
+          ChooseFitTarget(chosen.c_str());
+        if (HasFatalFailure()) return;
+        const std::string project = TempDir() + "fitted-" + std::to_string(projects.size()) + ".qve";
+        projects.push_back(project);
+        const std::string text = Saved(project);
+        // The target is the fourteenth line of the fit's block.
+        size_t at = text.find("\"[Fitted]\"\r\n");
+        ASSERT_NE(at, std::string::npos);
+        for (int k = 0; k < 14; ++k) at = text.find("\r\n", at) + 2;
+        EXPECT_EQ(text.substr(at, text.find("\r\n", at) - at), '"' + fitted + '"');
+
+        Open(project);
+        EXPECT_EQ(FitMeasuredTarget, fitted);
+        EXPECT_EQ(FitTo, chosen);
+        EXPECT_EQ(BKGSource, chosen);
+        EXPECT_EQ(Values(FitMeasuredArray), measured);
+        const std::string stores = WorkStoresBut();
+        plat.messages.clear();
+        QuantifyCommand("mnuQuantifyContinue");
+        ASSERT_EQ(plat.messages.size(), 1u);
+        EXPECT_EQ(plat.messages[0].rfind("The last fit was made to " + fitted + ", and the fit target is now " + chosen +
+                                             ":",
+                                         0),
+                  0u)
+            << plat.messages[0];
+        EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
+        // The partial model of the first phase, drawn over the distribution fitted.
+        Item("mnuCopyPartialN")->trigger();
+        fChart->LstSelectMarker->setCurrentRow(0);
+        plat.answerUnscripted = true;
+        fChart->CmdSaveSelectMarker->click();
+        plat.answerUnscripted = false;
+        EXPECT_EQ(ShowGross, fitted == "Gross");
+        EXPECT_EQ(ShowCompareMemories, fitted != "Gross");
+      }
+  SameAsInAFreshRun(projects);
+}
+
+// The four choices of a distribution that the options keep on their last lines (the
+// background's source, the fit target, the source of Q*i(Q), the distribution searched for
+// peaks), each set to every name the program's lists hold, to every compare-memory name of
+// either spelling from 0 to 9 (the project holds memories 1 and 2) and to a damaged copy of
+// each name: a name a command can choose opens as it stands without a note, any other with a
+// note naming the file, line, block and value and the distribution put in its place (the
+// background's source for the fit target, "Gross" for the others; the background's own block
+// decides its source). Opened here and in a freshly started program alike, and the copy saved
+// then reopens the same without a note.
+TEST_F(DeletedMemoryReferences, EachChoiceOfADistributionOpensKnownOrWithANote) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  LoadScaledGross(2);
+  LoadScaledGross(3);
+  ASSERT_EQ(NCompareMemories, 2);
+  const std::string text = Saved(TempDir() + "choices.qve");
+  // The line numbers and places of the four last lines of the options.
+  const size_t end = text.find("\r\n\"[ControlOptions End]");
+  ASSERT_NE(end, std::string::npos);
+  std::vector<size_t> from(4), to(4);
+  size_t at = end;
+  for (int k = 3; k >= 0; --k) {
+    to[size_t(k)] = at;
+    at = text.rfind("\r\n", at - 1);
+    from[size_t(k)] = at + 2;
+  }
+  const long endLine = std::count(text.begin(), text.begin() + static_cast<long>(end), '\n') + 1;
+  // The fit target names a distribution a fit is made to; the list of Q*i(Q) spells a memory
+  // "Memory-k", and the fit target chosen is its source too.
+  enum Kind { FitTarget, Other, QiQ };
+  struct Line {
+    const char* what;
+    std::string* store;
+    Kind kind;
+  };
+  const Line choice[] = {{"distribution the background is fitted to", &BKGSource, Other},
+                         {"fit target", &FitTo, FitTarget},
+                         {"distribution Q*i(Q) is calculated from", &QiQSource, QiQ},
+                         {"distribution searched for peaks", &PeakSearchedDistr, Other}};
+  for (size_t k = 0; k < 4; ++k) ASSERT_EQ(text.substr(from[k], to[k] - from[k]), "\"Gross\"");
+  const bool peaksKept = text.find("\r\n\"[Peaks]\"\r\n") != std::string::npos;
+
+  const std::vector<std::string> fitTargets = {"Gross",  "Gross from Corrected", "Gross Above Average",
+                                               "Maximal Values Along Rings", "Merged", "Gross Integral",
+                                               "Gross from Corrected Integral", "Net", "Net Above Average",
+                                               "Deleted Memory"};
+  std::vector<std::string> values = fitTargets;
+  values.push_back("Minimal Values Along Rings");
+  for (int m = 0; m <= 9; ++m)
+    for (const char* spelling : {"Memory ", "Memory-"}) values.push_back(spelling + std::to_string(m));
+  const size_t names = values.size();
+  for (size_t i = 0; i < names; ++i) {
+    std::string v = values[i];
+    if (i % 3 == 0) v += ' ';
+    else if (i % 3 == 1) v.pop_back();
+    else std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
+    values.push_back(v);
+  }
+  values.push_back("");
+  const auto known = [&](const std::string& v, Kind kind) {
+    if (std::find(fitTargets.begin(), fitTargets.end(), v) != fitTargets.end()) return true;
+    if (kind != FitTarget && v == "Minimal Values Along Rings") return true;
+    for (int m = 1; m <= 2; ++m)
+      if (v == "Memory " + std::to_string(m) || (kind == QiQ && v == "Memory-" + std::to_string(m))) return true;
+    return false;
+  };
+  std::vector<std::string> projects;
+  for (size_t k = 0; k < 4; ++k)
+    for (const std::string& v : values) {
+      SCOPED_TRACE(std::string(choice[k].what) + " \"" + v + "\"");
+      const std::string damaged = TempDir() + "choice-" + std::to_string(projects.size()) + ".qve";
+      projects.push_back(damaged);
+      std::ofstream(damaged, std::ios::binary) << text.substr(0, from[k]) << '"' << v << '"' << text.substr(to[k]);
+      plat.messages.clear();
+      Open(damaged);
+      const bool taken = known(v, choice[k].kind);
+      // The background's block names its source; every other choice opens as its line says.
+      // (The search of the integration left peaks: [Peaks] names the distribution searched.)
+      const std::string expected = k == 0 || (k == 3 && peaksKept) || !taken ? "Gross" : v;
+      EXPECT_EQ(*choice[k].store, expected);
+      const std::string line = damaged + ", line " + std::to_string(endLine - 3 + long(k)) + ", block [ControlOptions]";
+      std::string notes;
+      for (const std::string& m : plat.messages)
+        if (m != kSaveProjectQuestion) notes += m;
+      if (taken) {
+        EXPECT_EQ(notes, "");
+      } else {
+        EXPECT_NE(notes.find(line + ":\r\nThe " + choice[k].what + " is " + (v.empty() ? "nothing" : '"' + v + '"') +
+                             ", and it is not taken: "),
+                  std::string::npos)
+            << notes;
+        EXPECT_NE(notes.find("The project opens with \"Gross\" in its place."), std::string::npos) << notes;
+      }
+      // Saved, the copy reopens the same without a note.
+      const std::string stores = WorkOfTheCurves(StoresText({StoreKind::Project}));
+      Saved(Again(damaged));
+      plat.messages.clear();
+      Open(Again(damaged));
+      for (const std::string& m : plat.messages) EXPECT_EQ(m, kSaveProjectQuestion);
+      EXPECT_EQ(StoreTextDifferences(WorkOfTheCurves(StoresText({StoreKind::Project})), stores), "");
+    }
+  SameAsInAFreshRun(projects);
+}
+
+// A project of an older layout, whose options end before the four choices of a distribution,
+// with its background fitted to the gross distribution or a memory: it opens with the fit
+// target the background's source, with and without the last fit, and "Fit" from the Quantify
+// menu fits that distribution with the background where it was. A project whose options name
+// another fit target than the background's source (edited by hand) opens as it says, and "Fit"
+// refuses it in words with every store as it was; the same in a freshly started program.
+TEST_F(DeletedMemoryReferences, TheFitTargetOfAnOlderProjectIsTheBackgroundsSource) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  LoadScaledGross(2);
+  LoadScaledGross(3);
+  const std::string base = TempDir() + "older-base.qve";
+  Saved(base);
+  std::vector<std::string> projects;
+  for (const std::string source : {"Memory 1", "Gross", "Memory 2"})
+    for (const bool withFit : {false, true}) {
+      SCOPED_TRACE("background fitted to " + source + (withFit ? ", with a fit" : ""));
+      Open(base);
+      FitBackgroundToSource(source);
+      if (HasFatalFailure()) return;
+      if (withFit) {
+        QuantifyCommand("mnuQuantifyFit");
+        ASSERT_TRUE(FitResultsExist);
+      }
+      std::string text = Saved(TempDir() + "older-new.qve");
+      // The options without their last four lines.
+      const size_t end = text.find("\r\n\"[ControlOptions End]");
+      ASSERT_NE(end, std::string::npos);
+      size_t cut = end;
+      for (int k = 0; k < 4; ++k) cut = text.rfind("\r\n", cut - 1);
+      text.erase(cut, end - cut);
+      const std::string older = TempDir() + "older-" + std::to_string(projects.size()) + ".qve";
+      projects.push_back(older);
+      std::ofstream(older, std::ios::binary) << text;
+      plat.messages.clear();
+      Open(older);
+      for (const std::string& m : plat.messages) EXPECT_EQ(m, kSaveProjectQuestion);
+      EXPECT_EQ(FitTo, source);
+      EXPECT_EQ(BKGSource, source);
+      QuantifyCommand("mnuQuantifyFit");
+      EXPECT_TRUE(FitResultsExist);
+      EXPECT_EQ(FitMeasuredTarget, source);
+      EXPECT_EQ(BKGSource, source);
+      EXPECT_FALSE(plat.SawMessage("Contradiction"));
+    }
+  // The options name the gross distribution as the fit target, the background was fitted to
+  // memory 1.
+  Open(base);
+  FitBackgroundToSource("Memory 1");
+  if (HasFatalFailure()) return;
+  std::string text = Saved(TempDir() + "contradiction-new.qve");
+  const size_t end = text.find("\r\n\"[ControlOptions End]");
+  size_t target = end;
+  for (int k = 0; k < 3; ++k) target = text.rfind("\r\n", target - 1);
+  ASSERT_EQ(text.substr(target, 12), "\r\n\"Memory 1\"");
+  text.replace(target + 2, 10, "\"Gross\"");
+  const std::string contradiction = TempDir() + "contradiction.qve";
+  std::ofstream(contradiction, std::ios::binary) << text;
+  plat.messages.clear();
+  Open(contradiction);
+  for (const std::string& m : plat.messages) EXPECT_EQ(m, kSaveProjectQuestion);
+  EXPECT_EQ(FitTo, "Gross");
+  EXPECT_EQ(BKGSource, "Memory 1");
+  const std::string stores = WorkStoresBut();
+  plat.messages.clear();
+  QuantifyCommand("mnuQuantifyFit");
+  EXPECT_EQ(plat.messages, std::vector<std::string>{"Contradiction\r\nBackground was fitted to Memory 1\r\nwhile you "
+                                                    "requested fitting peaks to Gross"});
+  EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
+  projects.push_back(contradiction);
+  SameAsInAFreshRun(projects);
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ class RichProjectTest : public ProjectWindowsTest {
     ShowMarkers = true;
     ResizeMarkerFitArrays(NMarkers);
     FitResultsExist = FitValidFlag = true;
-    FitTo = "Gross";
+    FitTo = FitMeasuredTarget = "Gross";
     FitCycleCount = 3;
     for (auto* a : {&FitMeasuredArray, &FittedDistribution, &DifferenceForFitted}) a->ReDim(1, n);
     for (long i = 1; i <= n; ++i) {

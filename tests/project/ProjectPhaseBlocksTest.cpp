@@ -1279,7 +1279,7 @@ class ProjectFittedTest : public ProjectPhaseBlocksTest {
     NonPositiveAmplitudeFlag[2] = VbArray<bool>(1, 12);
     NonPositiveAmplitudeFlag[2][12] = true;
     FitResultsExist = true;
-    FitTo = "Net";
+    FitTo = FitMeasuredTarget = "Net";
     FitCycleCount = 17;
     FitSpareValue1 = -1e300;  // a reserved value: any finite number
     FitMeasuredArray.ReDim(1, 512);
