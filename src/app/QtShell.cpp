@@ -43,6 +43,7 @@
 #include "indexing/frmTst.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
+#include "phases/frmFilter.h"
 #include "pattern/CompositeMask.h"
 #include "pattern/Cumulation.h"
 #include "pattern/FrmSAED.h"
@@ -341,6 +342,8 @@ void DestroyAllWindows() {
   fStructureDef = nullptr;
   fOptions = nullptr;
   fSelectXRD = nullptr;
+  fFilter = nullptr;
+  fTransformation = nullptr;
   Documents.ReDim(1, 0);
   NDocuments = 0;
   CrystCalcWindows.ReDim(0, 0);
