@@ -205,11 +205,22 @@ bool ShowOneLine(float h1, float k1, float l1, float maxAngle, bool& outOfRange,
 }
 
 namespace {
+// The name of the box an input box asks for, its prompt without the colon it ends with.
+std::string BoxName(std::string prompt) {
+  while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == ':')) prompt.pop_back();
+  return "\"" + prompt + "\"";
+}
+
 std::optional<float> AskNumber(const std::string& prompt, const std::string& title, const std::string& def) {
   const auto a = Plat().InputBox(prompt, title, def);
   if (!a) return std::nullopt;
+  if (a->empty()) return std::nullopt;  // as a Cancel
+  // The number is kept as a single: a text it does not hold is refused naming the box.
+  if (const std::string refusal = TypedSingleRefusal(BoxName(prompt), *a); !refusal.empty()) {
+    MsgBox(refusal + " Nothing was shown.");
+    return std::nullopt;
+  }
   const auto v = ParseNumber(*a);
-  if (!v) return std::nullopt;
   return F(*v);
 }
 }  // namespace
@@ -243,7 +254,12 @@ void ShowOtherKikuchiBands() {
                                "Photo range=" + FormatNumber(KikuchiList.PhotoAngularRange * 180 / kPi, "###0.0"), "0");
   if (!angle) return;
   const auto maxIndex = AskNumber("MaxIndex: ", "", "3");
-  if (!maxIndex || !(std::abs(*maxIndex) < 100)) return;
+  if (!maxIndex) return;
+  if (!(std::abs(*maxIndex) < 99.5)) {
+    MsgBox("'" + NumText(*maxIndex) + "' is not taken for " + BoxName("MaxIndex: ") +
+           ": the bands are shown up to an index of at most 99. Nothing was shown.");
+    return;
+  }
   float maxAngle = F(*angle * kPi / 180);
   if (maxAngle == 0) maxAngle = KikuchiList.PhotoAngularRange;
   const int N = CInt(*maxIndex);

@@ -276,15 +276,16 @@ void AssessLastErrors() {
                                        std::to_string(NOrientedKikuchiSolutions) + "]\r\nEnter 0 to stop",
                                    "", "1");
     if (!a) return;
-    // The number at the start of the answer; none counts as 0.
-    size_t end = 0;
-    double v = 0;
-    try {
-      v = std::stod(*a, &end);
-    } catch (...) {
-      v = 0;
+    // The number at the start of the answer; none counts as 0. A number beyond every item
+    // (or beyond what a number can hold) is refused and asked again.
+    bool beyond = false;
+    const double v = LeadingNumber(*a, &beyond);
+    if (beyond || !(std::abs(v) < 32767.5)) {
+      const std::string size = ParseNumberRangeFault(*a);
+      MsgBox("Item: " + *a + " is refused: " + (size.empty() ? "it lies beyond every item (32767 either side of 0)" : size) +
+             ". Type the number of a solution, from 1 to " + std::to_string(NOrientedKikuchiSolutions) + ", or 0 to stop.");
+      continue;
     }
-    if (!(std::abs(v) < 32767.5)) return;
     const int16_t n = CInt(v);
     if (n == 0) return;
     // Only a solution of the list can be assessed: anything else is refused and asked again.

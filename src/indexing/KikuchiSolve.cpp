@@ -751,7 +751,9 @@ std::optional<double> AskNumber(const std::string& prompt, const std::string& de
     const auto a = Ask(prompt, defaultText);
     if (!a) return std::nullopt;
     if (const auto v = ParseNumber(*a); v && *v >= lo && *v <= hi) return v;
-    MsgBox("'" + *a + "' is not accepted here: " + accepts + "\r\nPlease type it again!");
+    const std::string size = ParseNumberRangeFault(*a);
+    MsgBox("'" + *a + "' is not accepted here: " + (size.empty() ? "" : size + "; ") + accepts +
+           "\r\nPlease type it again!");
   }
 }
 

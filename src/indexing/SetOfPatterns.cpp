@@ -391,9 +391,11 @@ void GBSpecifyTolerance() {
   if (!answer) return;
   std::string text = *answer;
   ComaToPoint(text);
+  // The tolerance is kept as a single: a number it does not hold is refused saying why.
   const auto v = ParseNumber(text);
-  if (!v || !(*v > 0)) {
-    MsgBox("Invalid answer. Please specify a number");
+  const std::string size = SingleRangeFault(text);
+  if (!v || !(*v > 0) || !size.empty()) {
+    MsgBox("Invalid answer" + (size.empty() ? std::string() : ": " + size) + ". Please specify a number");
     return;
   }
   GBAngleTolerance = static_cast<float>(*v);

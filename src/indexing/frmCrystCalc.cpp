@@ -1834,12 +1834,14 @@ void frmCrystCalc::AddToSET() {
           if (!answer) return false;  // Cancel ends the add
           std::string text = *answer;
           ComaToPoint(text);
+          // The tilt is kept as a single: a number it does not hold is refused saying why.
           const auto v = text.empty() ? std::nullopt : ParseNumber(text);
-          if (v) {
+          const std::string size = SingleRangeFault(text);
+          if (v && size.empty()) {
             out = static_cast<float>(*v);
             return true;
           }
-          MsgBox("Invalid answer. Please specify a number");
+          MsgBox("Invalid answer" + (size.empty() ? std::string() : ": " + size) + ". Please specify a number");
         }
       };
       if (!ask("Tilt was not specified. Please enter Goniometer main tilt", m.GoniometerTilt)) return;

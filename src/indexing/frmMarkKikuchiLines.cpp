@@ -368,7 +368,7 @@ std::optional<KikuchiSolveSettings> frmMarkKikuchiLines::TolerancesRead() {
       read.MaxIndex = *v;
       continue;
     }
-    std::string why = b.tolerance ? NumberRangeFault(text) : "";
+    std::string why = b.tolerance ? NumberRangeFault(text) : ParseNumberRangeFault(text);
     if (!why.empty()) why += "; ";
     MsgBox("\"" + text + "\" in \"" + S(b.label->text()) + "\" is not taken: " + why + "give " +
            (b.tolerance ? "a number above 0" : "a whole number from 1 to 32767") + ". Nothing was solved.");

@@ -140,7 +140,9 @@ void mnuEditMaskNeglectBrims_Click() {
     if (!answer) return;  // cancelled: the band stays as it was
     const auto value = ParseNumber(*answer);
     if (!value || *value != std::floor(*value) || *value < -32768 || *value > 32767) {
-      MsgBox("The width of the brim must be a whole number of file pixels: " + *answer);
+      const std::string size = ParseNumberRangeFault(*answer);
+      MsgBox("The width of the brim must be a whole number of file pixels: " + *answer +
+             (size.empty() ? "" : " (" + size + ")"));
       return;
     }
     if (CurrentPictureInfo.BrimWidth != CInt(*value)) ProjectChanged = true;  // the mask is part of the project

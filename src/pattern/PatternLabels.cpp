@@ -65,7 +65,8 @@ int16_t LargestLabelSize(double pictureHeight, const std::function<double(int)>&
 std::string LabelFontSizeRefusal(const std::string& answer, bool index, int16_t largest) {
   const bool picture = largest < kLargestLabelFontSize;
   const std::string top = NumText(static_cast<int>(std::min(kLargestLabelFontSize, largest)));
-  return "\"" + answer + "\" is no font size for the labels: " +
+  const std::string size = ParseNumberRangeFault(answer);
+  return "\"" + answer + "\" is no font size for the labels: " + (size.empty() ? "" : size + "; ") +
          (index ? "give a size above 0 and up to " : "give a size from 1 to ") + top + " points" +
          (picture ? ", the largest whose letters the picture shows whole." : ".") +
          " The labels keep the size they have.";

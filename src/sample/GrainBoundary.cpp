@@ -346,7 +346,13 @@ void mnuStructureGBSolve_Click() {
                           "Select Zero for None", "1");
       if (!answer) return;  // Cancel ends the solve quietly
       std::optional<double> v = ParseNumber(*answer);
-      if (!v) Raise(ErrTypeMismatch);
+      if (!v || !(std::fabs(*v) < 32767.5)) {
+        const std::string size = ParseNumberRangeFault(*answer);
+        MsgBox("Illegal selection " + *answer + ": " +
+               (v ? "it lies beyond every orientation (32767 either side of 0)"
+                  : size.empty() ? std::string("it is not a number") : size));
+        continue;
+      }
       o = CInt(*v);
       if (o >= 0 && o <= n1) break;
       MsgBox("Illegal selection " + std::to_string(o));

@@ -34,6 +34,7 @@
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
+#include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/OptionsState.h"
 #include "state/PolarState.h"
@@ -326,6 +327,40 @@ TEST_F(CompareMemoriesWindowTest, MergeFromTheSourceFrameAndReset) {
   EXPECT_FALSE(MergedExistFlag);
   EXPECT_EQ(fChart->LstAlreadyMerged->count(), 0);
   EXPECT_FALSE(Has(Legends(), "Merged: " + title));
+}
+
+// A later merge's window typed with an end that is no channel (no number, a number beyond
+// what a double holds, or beyond every channel): refused in words naming the box and why,
+// where "Error in MergeUnprocessed: 13" was shown; nothing merged, the window as it was.
+TEST_F(CompareMemoriesWindowTest, AMergeWindowEndThatIsNoChannelIsRefusedNamingTheBox) {
+  Item("mnuDistributionGross")->trigger();
+  Item("mnuMergeWith")->trigger();
+  QListWidget* list = fChart->LstMergeSource;
+  plat.AnswerMsgBox(MsgResult::OK, "OK. Present distribution will be merged with the next one.");
+  emit list->itemClicked(list->item(0));
+  ASSERT_TRUE(MergedExistFlag);
+  const int16_t start = MergeNormStartChannel, end = MergeNormEndChannel;
+  const std::pair<const char*, const char*> typed[] = {
+      {"x", "it is not a number"},
+      {"1E400", "it lies beyond what a number can hold (1.79769313486232E+308 either side of 0)"},
+      {"-1E-400", "it lies nearer to 0 than a number can hold (4.94065645841247E-324 either side of 0), and is not 0"},
+      {"40000", "it lies beyond every channel (32767 either side of 0)"},
+  };
+  for (const auto& [text, why] : typed) {
+    SCOPED_TRACE(text);
+    plat.messages.clear();
+    Item("mnuMergeWith")->trigger();
+    plat.AnswerInput(std::string("5"), "Enter Starting channel number for nomalization");
+    plat.AnswerInput(std::string(text), "Enter Ending channel number for nomalization");
+    plat.AnswerMsgBox(MsgResult::OK, "'" + std::string(text) +
+                                         "' is not taken for \"Enter Ending channel number for nomalization\": " + why +
+                                         ". Nothing was merged.");
+    emit list->itemClicked(list->item(0));
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(fChart->LstAlreadyMerged->count(), 1);
+    EXPECT_EQ(MergeNormStartChannel, start);
+    EXPECT_EQ(MergeNormEndChannel, end);
+  }
 }
 
 // With four memories the source list shows its five sources at once, the list of those

@@ -152,6 +152,30 @@ TEST_F(KikuchiCommandsTest, CalculatedBandsStayDrawnAndTheSweepCanBeEnded) {
   plat.AnswerInput("1", "MaxIndex");
   plat.AnswerMsgBox(MsgResult::OK, "First Solve and Select a solution to show!");
   MenuItem(k, "mnuShowOtherKLBands")->trigger();
+  // A text no single holds, no number, or an index beyond the sweep's: refused naming the box,
+  // where the sweep ended without a word.
+  const std::string angleBox = "\"Max Angle of plane from Beam [if zero => photo range]\"";
+  const struct {
+    const char *angle, *maxIndex;
+    std::string message;
+  } refused[] = {
+      {"1E39", nullptr, "'1E39' is not taken for " + angleBox +
+                            ": its power of ten lies beyond what a number can hold (10 to the power -45 to 38). "
+                            "Nothing was shown."},
+      {"x", nullptr, "'x' is not taken for " + angleBox + ": it is not a number. Nothing was shown."},
+      {"0", "-1E-400", "'-1E-400' is not taken for \"MaxIndex\": it lies nearer to 0 than a number can hold "
+                       "(4.94065645841247E-324 either side of 0), and is not 0. Nothing was shown."},
+      {"0", "1E37", "'1E+37' is not taken for \"MaxIndex\": the bands are shown up to an index of at most 99. "
+                    "Nothing was shown."},
+  };
+  for (const auto& r : refused) {
+    plat.AnswerInput(std::string(r.angle), "Max Angle of plane from Beam");
+    if (r.maxIndex) plat.AnswerInput(std::string(r.maxIndex), "MaxIndex");
+    plat.AnswerMsgBox(MsgResult::OK, r.message);
+    MenuItem(k, "mnuShowOtherKLBands")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u) << r.message;
+    EXPECT_EQ(NCalculatedKikuchiBands, 0);
+  }
   MarkAndSolve(c, k, TempDir());
   Choose(k, 2);
   const KikuchiTriangle& S = OrientedKikuchiSolutions(2);
@@ -170,6 +194,14 @@ TEST_F(KikuchiCommandsTest, CalculatedBandsStayDrawnAndTheSweepCanBeEnded) {
     const double sine = std::abs(p.TraceX * b.DirY - p.TraceY * b.DirX) / (len * std::hypot(p.TraceX, p.TraceY));
     EXPECT_LT(sine, 0.01) << j;
   }
+  // An index no single holds: refused naming its box, the band shown before still drawn.
+  plat.AnswerInput(std::string("1"), "Specify indices");
+  plat.AnswerInput(std::string("3.5E38"), "Specify indices");
+  plat.AnswerMsgBox(MsgResult::OK, "'3.5E38' is not taken for \"k\": it lies beyond what a number can hold "
+                                   "(3.402823E+38 either side of 0). Nothing was shown.");
+  MenuItem(k, "mnuShowManualLine")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(NCalculatedKikuchiBands, 1);
   // A plane across the beam is out of the photo's range: nothing is drawn.
   for (float x : S.PatternPlane) plat.AnswerInput(QString::number(x, 'g', 9).toStdString(), "Specify indices");
   plat.AnswerMsgBox(MsgResult::OK, "Line is out of range");
@@ -276,6 +308,9 @@ TEST_F(KikuchiCommandsTest, SolveNeedsThreePairsAndTheFileAsksAgainForANumber) {
   plat.AnswerInput("1", "Goniometer Tilt");
   plat.AnswerInput("twelve", "Holder Tilt");
   plat.AnswerMsgBox(MsgResult::OK, "'twelve' is not accepted here");
+  plat.AnswerInput("-1E-400", "Holder Tilt");
+  plat.AnswerMsgBox(MsgResult::OK, "'-1E-400' is not accepted here: it lies nearer to 0 than a number can hold "
+                                   "(4.94065645841247E-324 either side of 0), and is not 0; ");
   plat.AnswerInput("12.5", "Holder Tilt");
   plat.AnswerFile(dir + "grain.orm", 1, "Orientation-Matrix");
   MenuItem(k, "mnuKLSolve")->trigger();
@@ -314,7 +349,7 @@ TEST_F(KikuchiCommandsTest, ToleranceBoxesTakeWhatTheSolveTakesAndRefuseTheRestA
   };
   for (const auto& b : boxes)
     for (const std::string text :
-         {"", "-", "1e", "abc", "0", "-3", "1E+39", "0,5E-45", "2.5", "0.6", "32767.4", "7"}) {
+         {"", "-", "1e", "abc", "0", "-3", "1E+39", "1E400", "0,5E-45", "2.5", "0.6", "32767.4", "7"}) {
       SCOPED_TRACE(std::string(b.label) + ": \"" + text + "\"");
       k->ShowTolerances();
       const std::string stores = WorkStoresBut(), before = settings();
@@ -341,8 +376,11 @@ TEST_F(KikuchiCommandsTest, ToleranceBoxesTakeWhatTheSolveTakesAndRefuseTheRestA
         continue;
       }
       // A tolerance no single holds says why.
-      const std::string why = b.box == k->TxtMaxindex ? ""
-                              : text == "1E+39"       ? "its power of ten lies beyond what a number can hold (10 to the power -45 to 38); "
+      const std::string why =
+          b.box == k->TxtMaxindex ? (text == "1E400" ? "it lies beyond what a number can hold (1.79769313486232E+308 "
+                                                       "either side of 0); "
+                                                     : "")
+          : text == "1E+39" || text == "1E400" ? "its power of ten lies beyond what a number can hold (10 to the power -45 to 38); "
                               : text == "0,5E-45"     ? "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0; "
                                                       : "";
       EXPECT_EQ(said, "\"" + text + "\" in \"" + b.label + "\" is not taken: " + why + "give " +

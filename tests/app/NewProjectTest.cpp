@@ -50,6 +50,13 @@ class NewProjectTest : public ProjectWindowsTest {
 // left out, its menu says so, and no mask is there to apply.
 TEST_F(NewProjectTest, TheBrimsOfOnePictureAreNotTheNextOnes) {
   OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  // A width beyond what a number holds is refused saying so; the brims stay as they were.
+  plat.AnswerInput("1E400");
+  plat.AnswerMsgBox(MsgResult::OK, "The width of the brim must be a whole number of file pixels: 1E400 (it lies beyond "
+                                   "what a number can hold (1.79769313486232E+308 either side of 0))");
+  Pattern("mnuEditMaskNeglectBrims");
+  ASSERT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_EQ(CurrentPictureInfo.BrimWidth, 0);
   plat.AnswerInput("6");
   Pattern("mnuEditMaskNeglectBrims");
   ASSERT_EQ(CurrentPictureInfo.BrimWidth, 6);

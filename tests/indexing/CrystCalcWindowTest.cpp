@@ -584,6 +584,9 @@ TEST_F(CrystCalcWindowTest, ModelCommandsAndLoadRefusals) {
   plat.AnswerInput("P1", "Enter Photo No");
   plat.AnswerInput("", "Goniometer main tilt");
   plat.AnswerMsgBox(MsgResult::OK, "Invalid answer. Please specify a number");
+  plat.AnswerInput("1E39", "Goniometer main tilt");
+  plat.AnswerMsgBox(MsgResult::OK, "Invalid answer: its power of ten lies beyond what a number can hold (10 to the "
+                                   "power -45 to 38). Please specify a number");
   plat.AnswerInput(std::nullopt, "Goniometer main tilt");
   MenuItem(w, "mnuAddToSet")->trigger();
   EXPECT_EQ(SETCount, 0);
@@ -1089,6 +1092,20 @@ TEST_F(CrystCalcWindowTest, GrainBoundaryThroughTheSet) {
   ASSERT_TRUE(gb->isVisible() && gb->isEnabled());
   MenuItem(set, "mnuGBReset")->trigger();
   EXPECT_EQ(GBAngleTolerance, 2);
+  // A tolerance the single does not hold, or no number: refused saying why, the tolerance kept.
+  const std::pair<const char*, const char*> tolerances[] = {
+      {"abc", "Invalid answer. Please specify a number"},
+      {"3.5E38", "Invalid answer: it lies beyond what a number can hold (3.402823E+38 either side of 0). Please "
+                 "specify a number"},
+      {"0.5E-45", "Invalid answer: it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is "
+                "not 0. Please specify a number"}};
+  for (const auto& [typed, message] : tolerances) {
+    plat.AnswerInput(std::string(typed), "GBAngleTolerance [degrees] = ");
+    plat.AnswerMsgBox(MsgResult::OK, message);
+    MenuItem(set, "mnuGBTolerance")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(GBAngleTolerance, 2);
+  }
 
   auto addGrain = [&](int first) {
     set->LstAvailablePatterns->clearSelection();

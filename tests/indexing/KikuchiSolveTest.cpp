@@ -122,10 +122,23 @@ TEST_F(KikuchiSolveTest, GeneratedPatternsGiveEveryRotationOfTheCrystalOnce) {
   plat.AnswerInput("99", "Which item");
   plat.AnswerMsgBox(MsgResult::OK, "Item: 99 is refused. Type the number of a solution, from 1 to " +
                                        std::to_string(NOrientedKikuchiSolutions) + ", or 0 to stop.");
+  // A number beyond every item, or beyond what a number holds: refused and asked again, where
+  // the assessment ended without a word.
+  const std::pair<const char*, const char*> beyond[] = {
+      {"1E400", "it lies beyond what a number can hold (1.79769313486232E+308 either side of 0)"},
+      {"-40000", "it lies beyond every item (32767 either side of 0)"},
+      {"1E-400", "it lies nearer to 0 than a number can hold (4.94065645841247E-324 either side of 0), and is not 0"}};
+  for (const auto& [text, why] : beyond) {
+    plat.AnswerInput(std::string(text), "Which item");
+    plat.AnswerMsgBox(MsgResult::OK, "Item: " + std::string(text) + " is refused: " + why +
+                                         ". Type the number of a solution, from 1 to " +
+                                         std::to_string(NOrientedKikuchiSolutions) + ", or 0 to stop.");
+  }
   plat.AnswerInput("1", "Which item");
   plat.AnswerInput("0", "Which item");
   AssessLastErrors();
-  EXPECT_EQ(plat.messages.size(), said + 4);  // three questions and the one refusal
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(plat.messages.size(), said + 10);  // six questions and the four refusals
   const std::string added = DocumentWindows().Text(NDocuments).substr(before);
   EXPECT_EQ(added.rfind("Solution 1:\r\n          Abs(Max Plane-angle Error) = ", 0), 0u) << added;
   EXPECT_EQ(added.find("Solution 99"), std::string::npos);

@@ -244,6 +244,9 @@ TEST_F(LabelLookTest, TheLabelSizeBoxRefusesWhatIsNoSizeInTheUsersWords) {
       {std::string(""), "", 10},
       {std::string("-5"), "\"-5\" is no font size for the labels: " + sizes, 10},
       {std::string("abc"), "\"abc\" is no font size for the labels: " + sizes, 10},
+      {std::string("1E400"),
+       "\"1E400\" is no font size for the labels: it lies beyond what a number can hold (1.79769313486232E+308 either "
+       "side of 0); " + sizes, 10},
       {std::string("0"), "\"0\" is no font size for the labels: " + sizes, 10},
       {std::to_string(largest + 1),
        "\"" + std::to_string(largest + 1) + "\" is no font size for the labels: " + sizes, 10},

@@ -399,6 +399,22 @@ TEST_F(GrainBoundaryTest, CancelsAndBadFilesEndTheSolveWithoutAReport) {
   const size_t before = plat.messages.size();
   MenuItem(pattern, "mnuStructureGBSolve")->trigger();
   EXPECT_EQ(plat.messages.size(), before + 1);  // the input box only
+  // A choice that is no number, or none a choice can be: refused in words and asked again,
+  // where a text raised a developer's error; Cancel then ends quietly.
+  plat.AnswerFile(good, 1, "#1");
+  plat.AnswerFile(good, 1, "#2");
+  const std::pair<const char*, const char*> typed[] = {
+      {"x", "it is not a number"},
+      {"1E400", "it lies beyond what a number can hold (1.79769313486232E+308 either side of 0)"},
+      {"-40000", "it lies beyond every orientation (32767 either side of 0)"}};
+  for (const auto& [text, why] : typed) {
+    plat.AnswerInput(std::string(text), "Which orientation");
+    plat.AnswerMsgBox(MsgResult::OK, "Illegal selection " + std::string(text) + ": " + why);
+  }
+  plat.AnswerInput(std::nullopt, "Which orientation");
+  MenuItem(pattern, "mnuStructureGBSolve")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(Report().find("Disorientation"), std::string::npos);
   // A file cut short: one message, no report from stale values.
   std::ifstream src(good, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(src)), {});
