@@ -329,6 +329,23 @@ void AdjustXUnitToCurrentCalibration() {
   }
 }
 
+void XUnitOfAnOpening() {
+  // A project opened with its distributions draws in the unit its chart was saved in, which
+  // the opening has read into ChartXUnit with the limits of each unit, where its calibration
+  // gives that unit (R always; Q and 2ThetaB with a complete calibration). Otherwise the unit
+  // follows the calibration.
+  const bool project = OpenWorkingMode && CurrentPictureInfo.EnvironmentFileFlag && ChartInUseFlag;
+  const int16_t unit = ChartXUnit;
+  if (!project || !(unit == 1 || ((unit == 2 || unit == 3) && CalibrationComplete()))) {
+    XUnitFollowsCalibration();
+    return;
+  }
+  const bool events = ControlEventsEnabled;
+  ControlEventsEnabled = false;
+  if (SelectXUnitOptionHook) SelectXUnitOptionHook(unit);
+  ControlEventsEnabled = events;
+}
+
 void XUnitFollowsCalibration() {
   const int16_t unit = ChartXUnit;
   AdjustXUnitToCurrentCalibration();

@@ -47,7 +47,7 @@ class ChartWindowView {
 
 // The view of the distribution window, installed by the user interface.
 inline ChartWindowView* ChartView = nullptr;
-// Ticks the X-unit option of the axis dialog (1 R, 2 Q); installed by the axis dialog.
+// Ticks the X-unit option of the axis dialog (1 R, 2 Q, 3 2ThetaB); installed by the axis dialog.
 inline std::function<void(int unit)> SelectXUnitOptionHook;
 
 // Draws Tomb in the chart of the view; with no curve chosen the chart is emptied.
@@ -60,6 +60,10 @@ void AdjustXUnitToCurrentCalibration();
 // The same, for a picture or calibration that has just come in: a new unit also makes the
 // X axis automatic, since limits typed in the old unit do not fit the new one.
 void XUnitFollowsCalibration();
+// The unit of an opening (a picture, a project): a project opened with its distributions
+// keeps the unit its file holds where its calibration draws it; otherwise as
+// XUnitFollowsCalibration.
+void XUnitOfAnOpening();
 
 // Limits of the automatic X axis of a unit: the first shown channel and the last
 // automatic channel, the maximum rounded up to whole tens (fives for 2ThetaB).

@@ -47,7 +47,7 @@ void RegisterChartWindow() {
   ImageFilesHooks.SetPatternLegends = [](const std::string& title, bool keepGiven) {
     SetPatternLegends(title, keepGiven);
   };
-  ImageFilesHooks.AdjustXUnitToCurrentCalibration = [] { XUnitFollowsCalibration(); };
+  ImageFilesHooks.AdjustXUnitToCurrentCalibration = [] { XUnitOfAnOpening(); };
   // The marker entries follow the markers in use, with or without data in the window.
   ImageFilesHooks.RefreshMarkerMenuCaptions = [] {
     if (fChart) ApplyMenuStates(fChart, MarkerItemStates());

@@ -49,6 +49,9 @@ namespace qv {
 
 namespace {
 
+// What leaving the window applies (defined with the leave below).
+void LeaveSampleInfo(bool unitChosen);
+
 frmSampleInfo* Window() { return LoadedInstance<frmSampleInfo>(); }
 
 // Runs the body with the control events off, then puts them back as they were.
@@ -474,13 +477,17 @@ void frmSampleInfo::InstallServices() {
     if (frmSampleInfo* w = Window()) w->RefreshSampleInfo();
   };
   ResultDocumentServices.PrintInputIntoResults = [] { qv::PrintInputIntoResults(); };
+  // The end of an opening: the window's OK, the chart keeping the unit the opening gave it.
   SAEDHooks.PressSampleInfoOK = [] {
     if (frmSampleInfo* w = Window()) {
-      w->CmdOKSample_Click();
-      return;
+      // The window stays while a shown number is wrong: the first one is reported.
+      for (QLineEdit* box : NumberBoxes(w))
+        if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && ReportFault(w, box)) return;
+      w->HideWindow();
+    } else {
+      TheInstance<frmSampleInfo>();
     }
-    int16_t cancel = 0;
-    TheInstance<frmSampleInfo>()->LeavefInfo(cancel);
+    LeaveSampleInfo(true);
   };
   ReaderWindows.SetPixelSizeText = [](const std::string& text) {
     frmSampleInfo* w = Window();
@@ -664,10 +671,14 @@ void frmSampleInfo::DataSignChanged(bool positive) {
   }
 }
 
-void frmSampleInfo::LeavefInfo(int16_t& cancel) {
-  cancel = 0;
+namespace {
+
+// What leaving the window applies. The end of an opening leaves it too (`unitChosen`): the
+// opening has given the chart its unit just before (a project's own, where its calibration
+// draws it), which the leave keeps.
+void LeaveSampleInfo(bool unitChosen) {
   try {
-    XUnitFollowsCalibration();
+    if (!unitChosen) XUnitFollowsCalibration();
     if (CalibrationComplete() && ImageFilesHooks.RefreshMarkerRSpace) ImageFilesHooks.RefreshMarkerRSpace();
     if (ChartInUseFlag) {
       if (CalibrationComplete() && CalcQHook) CalcQHook();
@@ -679,6 +690,13 @@ void frmSampleInfo::LeavefInfo(int16_t& cancel) {
   } catch (const std::exception& e) {
     ShowError("LeavefInfo", ": ", e);
   }
+}
+
+}  // namespace
+
+void frmSampleInfo::LeavefInfo(int16_t& cancel) {
+  cancel = 0;
+  LeaveSampleInfo(false);
 }
 
 void frmSampleInfo::CmdOKSample_Click() {

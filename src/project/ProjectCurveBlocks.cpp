@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "chart/CurveCatalogue.h"
 #include "chart/CurveStyle.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
@@ -1133,6 +1134,9 @@ void CurveBlocksImage::Install() const {
     FitToMemoryNumber = static_cast<int16_t>(NamedMemory(FitTo, false));
   }
   if (graphAppearanceRead) InstallSettings(GraphAppearanceSlots(), graphAppearance);
+  // A file without the chart's settings (older files) draws in the unit of its calibration,
+  // as such files always opened; the opening keeps the unit a file's settings give.
+  if (graphAppearance.empty()) ChartXUnit = CalibrationComplete() ? 2 : 1;
 
   if (gross.read) {
     Rdim = rdim;

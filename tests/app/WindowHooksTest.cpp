@@ -54,9 +54,9 @@ TEST_F(WindowHooksTest, TheCurvesOfAPatternCarryItsNameAndAMemoryKeepsTheNameOfI
 }
 
 // A project saved while its calibrated distribution was drawn over R with limits typed in
-// pixels opens in Q, the unit of its calibration, on an automatic X axis: the pixel limits
-// would cut the Q axis.
-TEST_F(WindowHooksTest, AnOpenedProjectDrawsInTheUnitOfItsCalibrationOnAnAutomaticAxis) {
+// pixels opens over R with those limits, as its file holds them (it opened in Q, the unit of
+// its calibration, on an automatic X axis).
+TEST_F(WindowHooksTest, AnOpenedProjectDrawsInTheUnitAndWithTheLimitsItWasSavedIn) {
   OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
   ASSERT_EQ(ChartXUnit, 2);
   ShowAxisDialog();
@@ -76,9 +76,11 @@ TEST_F(WindowHooksTest, AnOpenedProjectDrawsInTheUnitOfItsCalibrationOnAnAutomat
   plat.AnswerFile(project, 1, "Open");
   Pattern("mnuFileOpenWorking");
   EXPECT_EQ(plat.PendingAnswers(), 0u);
-  EXPECT_EQ(ChartXUnit, 2);
-  EXPECT_TRUE(XAxisAuto);
-  EXPECT_TRUE(fAxis->OptXunit[2]->isChecked());
+  EXPECT_EQ(ChartXUnit, 1);
+  EXPECT_FALSE(XAxisAuto);
+  EXPECT_EQ(XMinR, 5);
+  EXPECT_EQ(XMaxR, 25);
+  EXPECT_TRUE(fAxis->OptXunit[1]->isChecked());
 }
 
 // The peaks found on a distribution stay the peaks of the fit after the centre is refined

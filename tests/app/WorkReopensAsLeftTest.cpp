@@ -24,6 +24,8 @@
 
 #include "app/ProgramStores.h"
 #include "chart/QtChartControl.h"
+#include "chart/frmAxis.h"
+#include "state/ChartState.h"
 #include "crystal/ScatteringFactors.h"
 #include "distribution/QiQWindowsFixture.h"
 #include "distribution/frmDSChart.h"
@@ -210,6 +212,138 @@ TEST_F(PairCorrelationReopens, EveryOptionOfTheRoadReopensAsItWasLeft) {
   for (size_t k = 0; k < all.size(); ++k) {
     SCOPED_TRACE(all[k].Name());
     EXPECT_EQ(EveryDifference(stores[k], TextOf(projects[k] + ".stores")), "") << output;
+  }
+}
+
+class ChartAxesReopen : public QiQWindowsTest {
+ protected:
+  // The project with the chart's X unit on the first line of [GraphAppearance] replaced.
+  static std::string WithXUnit(std::string text, int16_t unit) {
+    const std::string block = "[GraphAppearance]";
+    const size_t at = text.find(block);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return text;
+    const size_t from = text.find('\n', at) + 1, to = text.find_first_of("\r\n", from);
+    return text.replace(from, to - from, std::to_string(unit));
+  }
+  // The project without [GraphAppearance], as files from before the chart's settings were kept.
+  static std::string WithoutGraphAppearance(std::string text) {
+    const std::string begin = "\"[GraphAppearance]\"", end = "\"[GraphAppearance End]\"";
+    const size_t at = text.find(begin), last = text.find(end, at);
+    EXPECT_NE(last, std::string::npos);
+    if (at == std::string::npos || last == std::string::npos) return text;
+    const size_t next = text.find_first_not_of("\r\n", last + end.size());
+    return text.erase(at, (next == std::string::npos ? text.size() : next) - at);
+  }
+};
+
+// The distribution chart's X axis in each unit (R, Q, 2ThetaB), automatic or set by hand, and
+// its Y axis automatic or set by hand, saved and opened by a freshly started program. With a
+// calibration (the axes set through the axis dialog) the chart draws in the unit and with the
+// axes saved: the file holds the unit with the limits of each unit (the opening put the unit
+// of the calibration in its place, Q, and made the X axis automatic). Without one (the file's
+// unit written in each unit over a project drawn over R) the chart draws over R, the X axis
+// made automatic where the file held another unit, as it always opened. A file without the
+// chart's settings (older files) opens in the unit of its calibration on automatic axes.
+TEST_F(ChartAxesReopen, EveryUnitAndAxisReopensAsSavedWhereTheCalibrationDrawsIt) {
+  if (!Environment(kReopenVariable).empty()) GTEST_SKIP() << "the fresh run opens the projects";
+  struct Case {
+    std::string name, project, stores;
+    int16_t unit;   // the unit the chart opens in
+    bool xAuto;     // the X axis the chart opens with
+  };
+  std::vector<Case> cases;
+  for (bool calibrated : {true, false}) {
+    SCOPED_TRACE(calibrated ? "calibrated" : "not calibrated");
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    OpenFromFileMenu(WriteRingBmp());
+    plat.answerUnscripted = true;
+    if (calibrated) CalibrateAndIntegrate();
+    else Pattern("mnuProcessRadial")->trigger();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(GrossExistFlag);
+    ASSERT_EQ(ChartXUnit, calibrated ? 2 : 1);
+    for (int16_t unit : {1, 2, 3})
+      for (bool xManual : {false, true})
+        for (bool yManual : {false, true}) {
+          const std::string name = std::string(calibrated ? "calibrated" : "uncalibrated") + "-axes-" +
+                                   std::to_string(unit) + (xManual ? "-xmanual" : "-xauto") +
+                                   (yManual ? "-ymanual" : "-yauto");
+          SCOPED_TRACE(name);
+          ShowAxisDialog();
+          ASSERT_NE(fAxis, nullptr);
+          const int16_t drawn = calibrated ? unit : 1;  // the dialog offers R alone without a calibration
+          fAxis->OptXunit[drawn]->click();
+          (xManual ? fAxis->OptXmanual : fAxis->OptXauto)->click();
+          if (xManual) {
+            fAxis->TxtXMin->setText(drawn == 1 ? "5" : "3");
+            fAxis->TxtXMax->setText(drawn == 1 ? "25" : "40");
+          }
+          (yManual ? fAxis->OptYmanual : fAxis->OptYauto)->click();
+          if (yManual) {
+            fAxis->TxtYMin->setText("-7");
+            fAxis->TxtYMax->setText("242.7");
+          }
+          fAxis->CmdOK->click();
+          ASSERT_EQ(ChartXUnit, drawn);
+          ASSERT_EQ(XAxisAuto, !xManual);
+          ASSERT_EQ(YAxisAuto, !yManual);
+          const std::string project = TempDir() + name + ".qve";
+          std::string text = Saved(project);
+          const bool withItsProject = CurrentPictureInfo.EnvironmentFileFlag;
+          CurrentPictureInfo.EnvironmentFileFlag = true;
+          if (calibrated) {
+            cases.push_back({name, project, StoresText({StoreKind::Project}), unit, !xManual});
+          } else {
+            // The file's unit written as the other units; the chart opens over R.
+            std::ofstream(project, std::ios::binary | std::ios::trunc) << WithXUnit(text, unit);
+            std::string stores = StoresText({StoreKind::Project});
+            if (unit != 1) {
+              const std::string was = std::string("\nXAxisAuto = ") + (xManual ? "F" : "T") + "\n";
+              const size_t at = stores.find(was);
+              EXPECT_NE(at, std::string::npos);
+              if (at != std::string::npos) stores.replace(at, was.size(), "\nXAxisAuto = T\n");
+            }
+            cases.push_back({name, project, stores, 1, unit != 1 || !xManual});
+          }
+          CurrentPictureInfo.EnvironmentFileFlag = withItsProject;
+          // Opened here too: the dialog ticks the unit.
+          Open(project);
+          EXPECT_EQ(ChartXUnit, cases.back().unit);
+          EXPECT_EQ(XAxisAuto, cases.back().xAuto);
+          EXPECT_EQ(YAxisAuto, !yManual);
+          ShowAxisDialog();
+          ASSERT_NE(fAxis, nullptr);
+          EXPECT_TRUE(fAxis->OptXunit[cases.back().unit]->isChecked());
+          fAxis->CmdCancel->click();
+        }
+    // The last project (both axes set by hand) as an older file holds it: it opens in
+    // the unit of its calibration on automatic axes, as such files always opened.
+    {
+      const Case& last = cases.back();
+      const std::string name = std::string(calibrated ? "calibrated" : "uncalibrated") + "-older-file";
+      SCOPED_TRACE(name);
+      const std::string project = TempDir() + name + ".qve";
+      const std::string text = TextOf(last.project);
+      ASSERT_NE(text.find("[GraphAppearance]"), std::string::npos);
+      std::ofstream(project, std::ios::binary | std::ios::trunc) << WithoutGraphAppearance(text);
+      Open(project);
+      EXPECT_TRUE(GrossExistFlag);
+      EXPECT_EQ(ChartXUnit, calibrated ? 2 : 1);
+      EXPECT_TRUE(XAxisAuto);
+      EXPECT_TRUE(YAxisAuto);
+      cases.push_back({name, project, StoresText({StoreKind::Project}), static_cast<int16_t>(calibrated ? 2 : 1), true});
+    }
+  }
+  std::vector<std::string> projects;
+  for (const Case& c : cases) projects.push_back(c.project);
+  const std::string output = ReopenedByAFreshRun(projects);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fresh = TextOf(c.project + ".stores");
+    EXPECT_NE(fresh.find("\nChartXUnit = " + std::to_string(c.unit) + "\n"), std::string::npos) << output;
+    EXPECT_NE(fresh.find(std::string("\nXAxisAuto = ") + (c.xAuto ? "T" : "F") + "\n"), std::string::npos) << output;
+    EXPECT_EQ(EveryDifference(c.stores, fresh), "") << output;
   }
 }
 
