@@ -1270,7 +1270,9 @@ void SaveFitted(ProjectWriter& w) {
   w.Bool(ShowAmorphousOnBKG);
   w.Text(target);
   if (memory > 0) w.Int(memory);
-  const long measured = memory > 0 ? std::max<long>(NPointsInMemory[memory], 0) : Rdim;
+  // The fit measured the channels, a compare memory too (read at the channels' Q), whatever
+  // number of points the memory holds.
+  const long measured = Rdim;
   w.Int(measured);
   for (long i = 1; i <= measured; ++i) w.Double(At(FitMeasuredArray, i));
   for (long i = 1; i <= Rdim; ++i) {
@@ -1356,17 +1358,28 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
       m.memoryLine = b.Cursor().LineNumber();
   }
   int16_t measured = 0;
-  b.ReadInt16(measured);
-  // A fit to a distribution measured its channels (one to a memory, the memory's points).
-  if (MemoryTarget(m.FitTo) == 0 && measured != rdim)
+  const bool countRead = b.ReadInt16(measured);
+  const size_t countLine = countRead ? b.Cursor().LineNumber() : 0;
+  // A fit measures the channels of the distribution, a compare memory too (read at the
+  // channels' Q). A file of an older layout counted a memory's values by the memory's points:
+  // beyond the channels they were 0, and short of them the channels after the last are missing.
+  const int memory = MemoryTarget(m.FitTo);
+  if (memory == 0 && measured != rdim)
     b.Refuse(ChannelCountMismatch(measured, rdim, "the measured values of a fit to a distribution are"));
   b.CheckCount(measured, 0, 32767, 1);
-  Grow(m.FitMeasuredArray, measured);
+  // The values of the channels, and nothing of the project in hand.
+  m.FitMeasuredArray = VbArray<double>(1, std::max<long>(rdim, 1));
   {
     BlockReader::CountedList list(b, measured, "measured values");
+    double beyond = 0;
     for (long i = 1; i <= measured; ++i)
-      b.ReadChecked(m.FitMeasuredArray[i], kIntensityRule, "measured value of a channel", 0);
+      b.ReadChecked(i <= rdim ? m.FitMeasuredArray[i] : beyond, kIntensityRule, "measured value of a channel", 0);
   }
+  if (memory > 0 && measured < rdim)
+    b.Cursor().Note(b.Where(countLine) + ":\r\nThe last fit to compare memory " +
+                    std::to_string(memory) + " keeps measured values for channels 1 to " + std::to_string(measured) +
+                    " of the " + std::to_string(rdim) + " channels (a file of an older layout): the channels after " +
+                    std::to_string(measured) + " hold 0 until the next fit measures them.");
   head.reset();
   if (endsBefore("the fitted curves")) return;
   b.CheckCount(rdim, 0, 32767, n + 6);

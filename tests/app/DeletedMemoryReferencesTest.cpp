@@ -95,6 +95,30 @@ class DeletedMemoryReferences : public FitWindowFixture {
     ASSERT_EQ(BKGSource, source);
     ASSERT_EQ(FitTo, source);
   }
+  // Twice the gross distribution as a distribution file of `points` points over k evenly
+  // spread from the Q of channel `from` to that of the last channel (between channels, the
+  // straight line between them), loaded from the File menu into the next compare memory: a
+  // memory of another number of points than the channels, on a grid of its own.
+  void LoadGrossOnOwnGrid(long points, long from) {
+    const std::string name = "grid" + std::to_string(points) + "-" + std::to_string(from) + "_k-Gross.dat";
+    const std::string path = TempDir() + name;
+    std::ofstream out(path, std::ios::binary);
+    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : " << name << "]\"\r\n"
+        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
+        << "\"[Number of lines = " << points << " ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
+    for (long p = 0; p < points; ++p) {
+      const double c = from + double(Rdim - from) * double(p) / double(points - 1);
+      const long a = std::min<long>(static_cast<long>(c), Rdim - 1);
+      const double t = c - double(a);
+      out << NumText(QAxis(a) + t * (QAxis(a + 1) - QAxis(a))) << "," << NumText(2 * (Gross(a) + t * (Gross(a + 1) - Gross(a))))
+          << ",0\r\n";
+    }
+    out.close();
+    plat.answerUnscripted = true;
+    plat.AnswerFile(path, 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", NCompareMemories + 1)->trigger();
+    plat.answerUnscripted = false;
+  }
   // The stores that name a distribution, one line each.
   static std::string References() {
     return "BKGSource=" + BKGSource + "\nNetSource=" + NetSource + "\nQiQSource=" + QiQSource +
@@ -1027,6 +1051,105 @@ TEST_F(DeletedMemoryReferences, TheFitTargetOfAnOlderProjectIsTheBackgroundsSour
                                                     "requested fitting peaks to Gross"});
   EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
   projects.push_back(contradiction);
+  SameAsInAFreshRun(projects);
+}
+
+// A fit to a compare memory whose number of points is not the number of channels (fewer,
+// one fewer, as many, one more, about twice as many, and beginning above the first channel):
+// the fit measures the memory at the channels' Q, and the project saved keeps the measured
+// value of every channel. Opened here and in a freshly started program, it holds the values
+// the fit measured, without a note, and "Continue" goes on from them as it goes on in the
+// session the fit was made in. A project of the older layout, which counted the values by the
+// memory's points, opens with the channels it holds; short of the channels with a note naming
+// the line of the count.
+TEST_F(DeletedMemoryReferences, AFitToAMemoryOfAnotherLengthKeepsEveryChannel) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  const std::string base = TempDir() + "lengths-base.qve";
+  Saved(base);
+  const long channels = Rdim;
+  struct Grid {
+    long points, from;
+  };
+  const Grid grids[] = {{channels / 3, 1},      {channels - 1, 1},     {channels, 1},
+                        {channels + 1, 1},      {2 * channels - 1, 1}, {channels - 30, 31}};
+  std::vector<std::string> projects;
+  for (const Grid& g : grids) {
+    SCOPED_TRACE(std::to_string(g.points) + " points from channel " + std::to_string(g.from));
+    Open(base);
+    LoadGrossOnOwnGrid(g.points, g.from);
+    ASSERT_EQ(NCompareMemories, 1);
+    ASSERT_EQ(NPointsInMemory(1), g.points);
+    // A straight background through the memory's points at about channels 40, 60 and 250.
+    Item("mnuProcessBackground")->trigger();
+    Choose(fChart->LstBKGShape, "Polinomial");
+    fChart->LstN_orderBKG->setCurrentRow(0);
+    Choose(fChart->LstFitBKGTo, "Memory 1");
+    for (long c : {40L, 60L, 250L})
+      DoubleClickOnCurve("Memory 1", static_cast<int>((c - g.from) * (g.points - 1) / (channels - g.from)));
+    plat.answerUnscripted = true;
+    fChart->CmndOKBKG->click();
+    plat.answerUnscripted = false;
+    ASSERT_FALSE(fChart->FrmBkg->isVisible());
+    ASSERT_EQ(BKGSource, "Memory 1");
+    QuantifyCommand("mnuQuantifyFit");
+    ASSERT_TRUE(FitResultsExist);
+    ASSERT_EQ(FitMeasuredTarget, "Memory 1");
+    const std::vector<double> measured = Values(FitMeasuredArray);
+    ASSERT_GE(measured.size(), size_t(channels));
+    const std::string project = TempDir() + "lengths-" + std::to_string(projects.size()) + ".qve";
+    projects.push_back(project);
+    const std::string text = Saved(project);
+    QuantifyCommand("mnuQuantifyContinue");
+    const std::vector<double> continued = Values(FittedDistribution);
+
+    plat.messages.clear();
+    Open(project);
+    for (const std::string& m : plat.messages) EXPECT_EQ(m, kSaveProjectQuestion);
+    EXPECT_EQ(Values(FitMeasuredArray), std::vector<double>(measured.begin(), measured.begin() + channels));
+    QuantifyCommand("mnuQuantifyContinue");
+    EXPECT_EQ(Values(FittedDistribution), continued);
+
+    // The older layout: as many values as the memory's points, those past the channels 0.
+    size_t at = text.find("\"[Fitted]\"\r\n");
+    ASSERT_NE(at, std::string::npos);
+    for (int k = 0; k < 16; ++k) at = text.find("\r\n", at) + 2;
+    const long countLine = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
+    const size_t valuesFrom = text.find("\r\n", at) + 2;
+    ASSERT_EQ(text.substr(at, valuesFrom - 2 - at), std::to_string(channels));
+    size_t valuesTo = valuesFrom;
+    for (long i = 0; i < channels; ++i) valuesTo = text.find("\r\n", valuesTo) + 2;
+    std::string older = text.substr(0, at) + std::to_string(g.points) + "\r\n";
+    size_t v = valuesFrom;
+    for (long i = 1; i <= g.points; ++i) {
+      if (i <= channels) {
+        const size_t next = text.find("\r\n", v) + 2;
+        older += text.substr(v, next - v);
+        v = next;
+      } else {
+        older += "0\r\n";
+      }
+    }
+    older += text.substr(valuesTo);
+    const std::string olderFile = TempDir() + "lengths-older-" + std::to_string(projects.size()) + ".qve";
+    std::ofstream(olderFile, std::ios::binary) << older;
+    plat.messages.clear();
+    Open(olderFile);
+    std::string notes;
+    for (const std::string& m : plat.messages)
+      if (m != kSaveProjectQuestion) notes += m;
+    std::vector<double> expected(measured.begin(), measured.begin() + channels);
+    if (g.points < channels) {
+      EXPECT_NE(notes.find(olderFile + ", line " + std::to_string(countLine) + ", block [Fitted]:\r\n"), std::string::npos)
+          << notes;
+      std::fill(expected.begin() + g.points, expected.end(), 0.0);
+    } else {
+      EXPECT_EQ(notes, "");
+    }
+    EXPECT_EQ(Values(FitMeasuredArray), expected);
+    EXPECT_TRUE(FitResultsExist);
+  }
   SameAsInAFreshRun(projects);
 }
 
