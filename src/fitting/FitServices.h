@@ -5,10 +5,16 @@
 namespace qv {
 
 struct FitServiceHooks {
-  // The options window's tab "Quantitative Analysis" selected and "OK : Save as default"
-  // pressed, so the fit options shown there are in force; false when the OK refused them
-  // (its message said why).
+  // The fit options the options window's tab "Quantitative Analysis" shows put in force as
+  // its "OK : Save as default" checks and stores them, the window left as it is (and no
+  // control of it taken while the command runs); false when they were refused (the message
+  // said why).
   std::function<bool()> ApplyFitOptions;
+  // The end of a command that put the fit options in force: with a fit that ran they are
+  // saved as the defaults and the window closes as by its OK; otherwise (the settings put
+  // back by the command) a window the user has open works again as it was, one loaded for
+  // the command alone is closed.
+  std::function<void(bool fitRan)> EndFitOptions;
   // The sample-information window shows the camera constant and camera length the fit
   // decoded (its change handlers kept quiet).
   std::function<void()> CameraConstantChanged;

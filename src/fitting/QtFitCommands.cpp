@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QVariant>
 #include <QPushButton>
 
 #include "chart/ChartWindows.h"
@@ -49,26 +50,44 @@ void WithChartDisabled(F f) {
   reportToFront = false;
 }
 
-// The options shown in the window put in force by its "OK"; false when the OK refused them.
-// A window the fit loaded for this alone is closed again on a refusal too: left loaded
-// unseen, it counted as open for every later command (OptionsFormActive) until the program
-// ended. A window the user has open stays open with its warning.
+// Marks an options window loaded by a fit command for the command alone.
+constexpr const char* kLoadedForTheFit = "loadedForTheFit";
+
+// The options shown in the window put in force as its "OK" does; false when they were
+// refused. The window stays as it is, taking no click while the command runs: the command's
+// end saves them with a fit that ran, or puts them back (EndFitOptionsInWindow).
 bool ApplyFitOptionsInWindow() {
   const bool open = OptionsFormActive && LoadedInstance<frmOptions>() != nullptr;
   Bind(fOptions);
   const QPointer<frmOptions> window = fOptions;
+  window->setProperty(kLoadedForTheFit, !open);
   window->SelectOptionsTab(4);
   window->FrmWarn->hide();
-  if (window->OKFitParameters()) return true;
+  if (window->PutFitParametersInForce()) {
+    window->setEnabled(false);
+    return true;
+  }
   if (window && !window->IsUnloaded() && !open) {
     // The refusal was told on the warning line of a window the user does not see: it is told
     // in a box instead, so that the fit does not end without a word.
     const std::string told = window->LabelWarn->text().toStdString();
-    const bool warned = !window->FrmWarn->isHidden() && !told.empty();
-    window->Unload();
-    if (warned) MsgBox(told);
+    if (!window->FrmWarn->isHidden() && !told.empty()) MsgBox(told);
   }
   return false;
+}
+
+// A window the fit loaded for the command alone is closed again whatever the end: left loaded
+// unseen, it counted as open for every later command (OptionsFormActive) until the program
+// ended. A window the user has open closes as by its OK once the fit ran, and otherwise stays
+// open as it was, with its warning.
+void EndFitOptionsInWindow(bool fitRan) {
+  const QPointer<frmOptions> window = LoadedInstance<frmOptions>();
+  if (!window || window->IsUnloaded()) return;
+  window->setEnabled(true);
+  const bool alone = window->property(kLoadedForTheFit).toBool();
+  window->setProperty(kLoadedForTheFit, false);
+  if (fitRan) window->FitParametersTaken();
+  else if (alone) window->Unload();
 }
 
 // The calibration the fit left (or put back) in the sample-information window.
@@ -103,6 +122,7 @@ void InstallFitCommands() {
   };
   ChartMenuCommands["mnuQuantifyContinue"] = [](int16_t) { WithChartDisabled(mnuQuantifyContinue_Click); };
   FitServices.ApplyFitOptions = ApplyFitOptionsInWindow;
+  FitServices.EndFitOptions = EndFitOptionsInWindow;
   FitServices.CameraConstantChanged = ShowFittedCameraConstant;
   FitServices.EnableAfterFit = EnableMenusAfterFit;
   FitServices.EnableCopyRelint = [](bool on) {

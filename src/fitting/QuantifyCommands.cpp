@@ -1,6 +1,7 @@
 #include "fitting/QuantifyCommands.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 
@@ -20,6 +21,7 @@
 #include "fitting/PhaseProfiles.h"
 #include "fitting/Quantification.h"
 #include "fitting/StartEstimates.h"
+#include "options/FitOptions.h"
 #include "phases/MarkerCalculation.h"
 #include "phases/MarkerSet.h"
 #include "phases/ModelledDistribution.h"
@@ -49,6 +51,30 @@ bool ApplyFitOptions() {
   ChartActive = true;
   return !FitServices.ApplyFitOptions || FitServices.ApplyFitOptions();
 }
+
+// The fit options a command puts in force (those the options window shows, with what its
+// controls had stored) stay in force, saved as the defaults, only with a fit that ran: every
+// other end of the command (a refusal, a No, a Cancel, a failure) puts back each setting as
+// it was before the command, and an options window the user has open stays open as it was.
+class OptionsInForce {
+ public:
+  OptionsInForce() : putBack_(KeepOptionsChoices()) {}
+  OptionsInForce(const OptionsInForce&) = delete;
+  OptionsInForce& operator=(const OptionsInForce&) = delete;
+  ~OptionsInForce() {
+    try {
+      if (!taken_) putBack_();
+      if (FitServices.EndFitOptions) FitServices.EndFitOptions(taken_);
+    } catch (const std::exception& e) {
+      ShowError("OptionsInForce", ": ", e);
+    }
+  }
+  void Taken(bool fitRan) { taken_ = fitRan; }
+
+ private:
+  std::function<void()> putBack_;
+  bool taken_ = false;
+};
 
 bool TemperatureFactorQuestionAccepted() {
   if (PhaseAnalysisOrStructureRefinementActiveFlag || !VaryDWFlag) return true;
@@ -231,7 +257,10 @@ class PreparationKept {
     }
   }
   // The fit ran to its result (or failed after its first cycle, with its own message).
-  void FitEnded() { fitRan_ = !LastFitRefused() && !LastFitCancelled(); }
+  bool FitEnded() {
+    fitRan_ = !LastFitRefused() && !LastFitCancelled();
+    return fitRan_;
+  }
 
  private:
   Kept& kept_;
@@ -291,6 +320,7 @@ void mnuQuantifyFit_Click() {
       CrystalStructure& s = MarkerStructures(i);
       s.CellRefinedFlag = s.PositionsRefinedFlag = s.OccupancyRefinedFlag = s.ThermalRefinedFlag = false;
     }
+    OptionsInForce options;
     if (!ApplyFitOptions()) return;
     if (cancelled()) return;
     if (!FitTargetAgreesWithBackground()) return;
@@ -317,7 +347,7 @@ void mnuQuantifyFit_Click() {
         if (!PreparePhase(i)) return;
     if (cancelled()) return;
     PerformPeakFit();
-    preparation.FitEnded();
+    options.Taken(preparation.FitEnded());
     PutBackWhenTheFitWasCancelled(kept);
   } catch (const std::exception& e) {
     ShowError("mnuQuantifyFit_Click", ": ", e);
@@ -350,6 +380,7 @@ void mnuQuantifyContinue_Click() {
       ErrorOccurred = true;
       return;
     }
+    OptionsInForce options;
     if (!ApplyFitOptions()) return;
     if (cancelled()) return;
     if (!FitTargetAgreesWithBackground()) return;
@@ -402,7 +433,7 @@ void mnuQuantifyContinue_Click() {
     if (cancelled()) return;
     QuantifyContinueFlag = true;
     PerformPeakFit();
-    preparation.FitEnded();
+    options.Taken(preparation.FitEnded());
     PutBackWhenTheFitWasCancelled(kept);
   } catch (const std::exception& e) {
     ShowError("mnuQuantifyContinue_Click", ": ", e);

@@ -248,7 +248,9 @@ std::function<void()> KeepOptionsChoices(std::vector<const void*>* written) {
       VaryCellParametersFlag, VaryaCellFlag, CellRefinementSelectedStructureIndex, CellRefinementSelectedPhaseNumber,
       CellRefinementSelectedStructureName, CellRefinementSelectedPhaseName, RefineAtomicPositionsFlag,
       RefinementSelectedPhaseNumber, RefinementSelectedPositionNumber, RefinementSelectedCoordinateType,
-      PositionRefinementMarkerName, Markers);
+      PositionRefinementMarkerName, Markers,
+      // the structure of the phase chosen for its positions, read anew from its file
+      MarkerStructures, StructureFileForRefinement, QiQModeFlag, BaseLineModeFlag);
   const std::function<void()> peaks = PutBackOf(
       written, KeepAllPositionsFixedFlag, FitIndividualPositionsFlag, PeakShapeDescription, DifferentGaussLorentzWidthFlag,
       VaryWeigthOfGaussFlag, VaryWidthFlag, VaryWidthWithFormulaFlag, IndependentWidthsFlag,
@@ -281,7 +283,7 @@ void CheckManualPeaks() {
   }
 }
 
-bool SaveFitOptions(const FitOptionsForm& f, const OptionsWarning& warn) {
+bool SaveFitOptions(const FitOptionsForm& f, const OptionsWarning& warn, bool saveDefaults) {
   try {
     // The numbers first: a refused box changes nothing.
     if (warn.Hide) warn.Hide();
@@ -403,7 +405,7 @@ bool SaveFitOptions(const FitOptionsForm& f, const OptionsWarning& warn) {
     for (size_t i = 0; i < settings.size(); ++i) *settings[i] = limits[i];
     FTOL = 1.0 / std::pow(10.0, RoundHalfEven(*exponent));
     KeepIntensityRatiosFlag = f.IntFromPreviousFit;
-    SavePresentValuesAsDefaultIntoRegistry();
+    if (saveDefaults) SavePresentValuesAsDefaultIntoRegistry();
     return true;
   } catch (const std::exception& e) {
     ShowError("CmdOKFitParameters_Click", ": ", e, false);

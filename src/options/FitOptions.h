@@ -83,7 +83,8 @@ void ChooseFitTarget(const std::string& target, bool backgroundFollows = true);
 
 // The settings the options window's controls store as they are clicked or typed (the fit
 // target with the sources it sets and the background points' heights read from it, every
-// fit choice and limit, the markers' intensities a copy writes, the marker and
+// fit choice and limit, the markers' intensities a copy writes, the structure of the phase
+// whose positions are chosen for refinement as read from its file, the marker and
 // miscellaneous boxes), kept as they stand; what it returns puts them back. The window
 // keeps them as it opens, and a Cancel or its close box puts them back: only an OK or an
 // Apply keeps what the controls stored.
@@ -93,8 +94,9 @@ std::function<void()> KeepOptionsChoices(std::vector<const void*>* stores = null
 // "OK : Save as default". The numbers are read first: a box the reader refuses stops with
 // the warning naming it, and nothing is stored or saved. The checks of the choices stop
 // with their messages. True when every setting was stored and saved and the window is to
-// close.
-bool SaveFitOptions(const FitOptionsForm& form, const OptionsWarning& warn);
+// close. Without `saveDefaults` the settings are put in force and not saved (a fit puts
+// them in force and saves them once it has run).
+bool SaveFitOptions(const FitOptionsForm& form, const OptionsWarning& warn, bool saveDefaults = true);
 
 // The peaks of the distribution window's peak list taken as the manual peaks of the fit:
 // with none the user is told to find them (the choice stays); otherwise the list and its

@@ -1,4 +1,5 @@
 #include "options/frmOptions.h"
+#include "options/Settings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -1125,6 +1126,14 @@ bool frmOptions::OKFitParameters() {
   putBack_ = nullptr;
   Unload();
   return true;
+}
+
+bool frmOptions::PutFitParametersInForce() { return SaveFitOptions(ReadFitForm(), Warning(), false); }
+
+void frmOptions::FitParametersTaken() {
+  SavePresentValuesAsDefaultIntoRegistry();
+  putBack_ = nullptr;
+  Unload();
 }
 
 OptionsWarning frmOptions::Warning() {

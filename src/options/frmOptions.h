@@ -41,6 +41,11 @@ class frmOptions final : public QtChildWindow {
   // "OK : Save as default" of the fit page: the options shown put in force and the window
   // closed. False when they are refused: the page warns, and the window stays.
   bool OKFitParameters();
+  // The options shown put in force as the OK does, not saved, the window left open: false
+  // when they are refused (the page warns). FitParametersTaken then saves them as the
+  // defaults and closes the window as the OK does.
+  bool PutFitParametersInForce();
+  void FitParametersTaken();
   // The window follows the deletion of compare memory k of `count`.
   void MemoryDeleted(int16_t k, int16_t count);
 
