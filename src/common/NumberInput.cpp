@@ -14,6 +14,14 @@
 
 namespace qv {
 
+std::string SingleValueRangeFault(double value, bool digitsOtherThanZero) {
+  const float single = static_cast<float>(value);
+  if (!std::isfinite(single)) return "it lies beyond what a number can hold (3.402823E+38 either side of 0)";
+  if (digitsOtherThanZero && single == 0)
+    return "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0";
+  return "";
+}
+
 namespace {
 
 enum class ScanResult {
@@ -136,9 +144,9 @@ std::string RangeFault(ScanResult scanned) {
     case ScanResult::ExponentOutOfRange:
       return "its power of ten lies beyond what a number can hold (10 to the power -45 to 38)";
     case ScanResult::ValueOutOfRange:
-      return "it lies beyond what a number can hold (3.402823E+38 either side of 0)";
+      return SingleValueRangeFault(std::numeric_limits<double>::infinity(), true);
     case ScanResult::ValueTooSmall:
-      return "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0";
+      return SingleValueRangeFault(0, true);
     default:
       return "";
   }

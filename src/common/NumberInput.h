@@ -25,6 +25,11 @@ float DecSingleFromString(const std::string& text);
 // text it takes or that is no number at all. Shows nothing; leaves ErrorOccurred as it was.
 std::string NumberRangeFault(const std::string& text);
 
+// The same words for a number already read, as a reader that takes a text digit by digit
+// holds it: its nearest single infinite, or 0 where digits other than 0 were read; "" for a
+// number a single holds.
+std::string SingleValueRangeFault(double value, bool digitsOtherThanZero);
+
 // The same scan without a message: True when the text passes. Clears ErrorOccurred.
 bool StringIsAValidNumber(const std::string& text);
 

@@ -39,18 +39,17 @@ double Reject(std::string& warning, const std::string& text) {
   return 0;
 }
 
-// Why a number read is none a single holds: its nearest single infinite, or 0 where digits
-// other than 0 were typed; "" for one it holds. The digits are read one by one into a
-// double, which can itself become infinite (309 digits) or 0: where the text is one decimal
-// number, the shared scan of it decides first.
-std::string SingleRangeFault(const std::string* text, double read, bool digitsOtherThanZero) {
-  if (text)
-    if (std::string fault = NumberRangeFault(*text); !fault.empty()) return fault;
-  const float single = static_cast<float>(read);
-  if (!std::isfinite(single)) return "it lies beyond what a number can hold (3.402823E+38 either side of 0)";
-  if (digitsOtherThanZero && single == 0)
-    return "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0";
-  return "";
+// Why a number read is none a single holds, in the shared words; "" for one it holds. The
+// digits are read one by one into a double, which can itself become infinite (309 digits)
+// or 0: where the text is one decimal number, the shared judgement of the text decides first
+// (a comma read as the point).
+std::string ReadRangeFault(const std::string* text, double read, bool digitsOtherThanZero) {
+  if (text) {
+    std::string pointed = *text;
+    ComaToPoint(pointed);
+    if (std::string fault = SingleRangeFault(pointed); !fault.empty()) return fault;
+  }
+  return SingleValueRangeFault(read, digitsOtherThanZero);
 }
 
 double RejectRange(std::string& warning, const std::string& text, const std::string& fault) {
@@ -89,7 +88,7 @@ double CalcDecNumberFromString(const std::string& text, std::string& warning) {
       return Reject(warning, "Incorrect character. A positive number is anticipated");
     }
   }
-  if (const std::string fault = SingleRangeFault(&text, value, value != 0); !fault.empty())
+  if (const std::string fault = ReadRangeFault(&text, value, value != 0); !fault.empty())
     return RejectRange(warning, text, fault);
   return value;
 }
@@ -147,11 +146,11 @@ double CalcDecRatioNumberFromString(const std::string& text, std::string& warnin
     // Two whole numbers: a denominator of 309 digits makes the ratio 0, one of the numerator
     // infinite.
     const double ratio = numerator / denominator;
-    if (const std::string fault = SingleRangeFault(nullptr, ratio, numerator != 0); !fault.empty())
+    if (const std::string fault = ReadRangeFault(nullptr, ratio, numerator != 0); !fault.empty())
       return RejectRange(warning, text, fault);
     return ratio;
   }
-  if (const std::string fault = SingleRangeFault(&text, numerator, numerator != 0); !fault.empty())
+  if (const std::string fault = ReadRangeFault(&text, numerator, numerator != 0); !fault.empty())
     return RejectRange(warning, text, fault);
   return numerator;
 }
