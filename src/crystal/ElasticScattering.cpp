@@ -191,7 +191,13 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
     // Step B: the sums, over channels that exist in the curves and the source.
     Source source;
     if (!source.Problem().empty()) return Refused(source.Problem());
-    if (*low < 1 || H > curves.SqMean.UBound() || H > Rdim) Raise(ErrSubscript);
+    // Both points lie within the channels the curves and the distribution (and for Q*i(Q) the
+    // Q axis) hold.
+    long held = std::min<long>(Rdim, curves.SqMean.UBound());
+    if (QiQModeFlag) held = std::min<long>(held, QAxis.UBound());
+    if (*low < 1 || *low > held || H < 1 || H > held)
+      return Refused("The points for normalizing f, channels " + std::to_string(*low) + " to " + std::to_string(H) +
+                     ", reach beyond the channels held, 1 to " + std::to_string(held) + ".");
     if (H > source.Count())
       return Refused("The distribution " + QiQSource + " ends at channel " + std::to_string(source.Count()) +
                      ", below the highest normalising channel " + std::to_string(H) + source.GridsNote() + ".");
@@ -250,7 +256,6 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
     };
     std::vector<Row> rows;
     if (QiQModeFlag) {
-      if (H > QAxis.UBound()) Raise(ErrSubscript);
       for (long i = 1; i <= H; ++i) {
         // No data below the source's first point: i(Q) is 0 there, as above the highest channel.
         if (!source.Holds(i)) {

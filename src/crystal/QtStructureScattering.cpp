@@ -9,11 +9,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <array>
 
 #include "app/QtLayout.h"
 #include "common/CommonState.h"
+#include "common/StoresKept.h"
 #include "crystal/ElasticScattering.h"
 #include "crystal/ManualComposition.h"
+#include "crystal/ScatteringFactors.h"
 #include "crystal/Structure.h"
 #include "crystal/frmStructureDef.h"
 #include "platform/Platform.h"
@@ -84,12 +88,22 @@ void ConnectScatteringFrame(frmStructureDef* w) {
   QObject::connect(w->CmdScatter, &QPushButton::clicked, w, [w] {
     w->HideWindow();
     DoEvents();
+    // A calculation refused or failed leaves the curves' legends, their structure and the
+    // factors last evaluated as they were.
+    StoresKept kept(FAvSqProperties, FSqAvProperties, fStructure, ScatS, ScatFReal, ScatFAbsorptive);
+    const auto a = std::to_array(WKCurrentA);
+    const auto b = std::to_array(WKCurrentB);
     const std::string name = w->OptcfromManual->isChecked() ? ManualCompositionName : CurrentStructure.Name;
     FAvSqProperties.Legend = FSqAvProperties.Legend = ScatteringLegend(name, ScatterFactorChoice);
     fStructure = CurrentStructure;
     w->CmdScatter->setEnabled(false);
     const bool done = CalcScatter();
     w->CmdScatter->setEnabled(true);
+    if (!done) {
+      kept.PutBack();
+      std::copy(a.begin(), a.end(), WKCurrentA);
+      std::copy(b.begin(), b.end(), WKCurrentB);
+    }
     // Done: the window closes as its "Quit Structure Definition" does.
     if (done) w->CmdFinish->click();
   });

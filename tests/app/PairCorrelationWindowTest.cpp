@@ -53,6 +53,7 @@
 #include "state/ProcessVariables.h"
 #include "state/ResultDocuments.h"
 #include "state/SplineState.h"
+#include "support/ProgramState.h"
 
 namespace qv::test {
 namespace {
@@ -165,6 +166,47 @@ TEST_F(PairCorrelationWindowTest, QiQFromGrossThroughTheStructureWindowToTheTran
   for (const char* name : {"mnuProcessGr", "mnuDiifFromQiQPrime", "mnuCorrectGrosswithDiff"})
     EXPECT_TRUE(Item(name)->isEnabled()) << name;
   EXPECT_FALSE(Item("mnuTrendQiQGrossAboveAverage")->isEnabled());
+}
+
+// Normalisation points that reach below the first channel or beyond the last one the
+// distribution holds are refused naming the points and the channels held, for every pair of
+// ends about either limit: no developer's error, and every store of the work as the road
+// had it before the calculation was asked for.
+TEST_F(PairCorrelationWindowTest, NormalisationPointsBeyondTheChannelsAreRefusedNamingThem) {
+  const long n = Rdim;
+  int refused = 0;
+  for (const long low : {-32767L, -1L, 0L, 1L, 2L, n / 2, n - 1, n, n + 1, 32767L})
+    for (const long high : {-32767L, -1L, 0L, 1L, 2L, n / 2, n - 1, n, n + 1, n + 7, 32767L}) {
+      if (low >= 1 && low <= n && high >= 1 && high <= n) continue;  // both within the channels
+      SCOPED_TRACE(std::to_string(low) + " to " + std::to_string(high));
+      StartRoadWith("Gross");
+      ASSERT_NE(fStructureDef, nullptr);
+      ASSERT_TRUE(fStructureDef->IsShown());
+      IronComposition(fStructureDef);
+      const std::string before = WorkStoresBut();
+      plat.messages.clear();
+      plat.AnswerInput(std::to_string(low), "Specify lowest point for normalizing f");
+      plat.AnswerInput(std::to_string(high), "Specify highest point for normalizing f");
+      plat.AnswerMsgBox(MsgResult::OK, "The points for normalizing f");
+      fStructureDef->CmdScatter->click();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      ASSERT_FALSE(plat.messages.empty());
+      EXPECT_EQ(plat.messages.back(), "The points for normalizing f, channels " + std::to_string(low) + " to " +
+                                          std::to_string(high) + ", reach beyond the channels held, 1 to " +
+                                          std::to_string(n) + ".\n=> No action");
+      EXPECT_FALSE(plat.SawMessage("Subscript out of range"));
+      EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), before), "");
+      ++refused;
+    }
+  EXPECT_EQ(refused, 10 * 11 - 5 * 5);  // all but the pairs of five points within
+  // A range within them is then taken.
+  StartRoadWith("Gross");
+  IronComposition(fStructureDef);
+  plat.AnswerInput(std::to_string(n / 2), "Specify lowest point for normalizing f");
+  plat.AnswerInput(std::to_string(n), "Specify highest point for normalizing f");
+  plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
+  fStructureDef->CmdScatter->click();
+  EXPECT_TRUE(QiQCurve.Present);
 }
 
 TEST_F(PairCorrelationWindowTest, DoubleScatteringSwitchAndCorrection) {

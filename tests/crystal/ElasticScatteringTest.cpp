@@ -169,8 +169,8 @@ TEST_F(Normalisation, RangesThatCannotBeFittedLeaveTheCurves) {
   const Case cases[] = {
       {"3", "3", "Normalizing f needs a range of at least two channels, the lowest below the highest: channels 3 to 3 "
                  "hold 1.\n=> No action"},
-      {"2", "7", "Error in NormalizefAndCalcQiQRelatedData.  Error: 9 : Subscript out of range"},
-      {"0", "4", "Error in NormalizefAndCalcQiQRelatedData.  Error: 9 : Subscript out of range"},
+      {"2", "7", "The points for normalizing f, channels 2 to 7, reach beyond the channels held, 1 to 6.\n=> No action"},
+      {"0", "4", "The points for normalizing f, channels 0 to 4, reach beyond the channels held, 1 to 6.\n=> No action"},
       {"5", "2", "channels 5 to 2 hold 0."}};
   for (const Case& c : cases) {
     plat.messages.clear();
