@@ -295,7 +295,8 @@ void frmChart::Navigate(ChartNavButton button) {
       mx = DecNumberFromString(maxText);
       mn = DecNumberFromString(minText);
     }
-    const double divisions = LeadingNumber(xAxis ? boxes.XDiv : boxes.YDiv);
+    // The step is a division of the axis as the chart draws it.
+    const double divisions = ChartRadInt->ScaleInUse(xAxis ? ChartAxisX : ChartAxisY).MajorDivision;
     const NavLimits n = NavigatedLimits(button, mn, mx, divisions);
     // An end the chart cannot draw would be kept, and saved, while the chart showed its
     // automatic scale: the button stops there, in words, with the axis as it is.

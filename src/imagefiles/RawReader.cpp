@@ -259,7 +259,13 @@ namespace qv {
 
 std::string RawReaderBoxChanged(int index, const std::string& text) {
   if (text.empty()) return {};
-  const double v = LeadingNumber(text);
+  // A text that is no number, or one beyond what a number can hold, is refused naming its
+  // box, the value in force kept.
+  const std::optional<double> read = ParseNumber(text);
+  if (!read)
+    return index >= 0 && index < 3 ? TypedNumberRefusal("\"" + std::string(kRawReaderBoxLabels[index]) + "\"", text)
+                                   : std::string();
+  const double v = *read;
   switch (index) {
     case 0:
       if (!(v > 0)) return "Image width must be a positive number !";

@@ -43,8 +43,13 @@ struct RawDialogState {
 };
 inline RawDialogState RawDialog;
 
+// The labels of the window's three boxes (width, height, header), as it shows them.
+inline constexpr const char* kRawReaderBoxLabels[3] = {"Width [pixels]", "height [pixels]", "Header [bytes]"};
+
 // Change of box Text1(index) (0 width, 1 height, 2 header). Returns the warning to show
-// in the dialog's hints frame, empty when the value was taken (or the text is empty).
+// in the dialog's hints frame, empty when the value was taken (or the text is empty). A
+// text is read as a whole number text ("12abc" is none); one that is no number, or lies
+// beyond what a number can hold, is refused naming the box, the value in force kept.
 std::string RawReaderBoxChanged(int index, const std::string& text);
 
 // The depth options (bytes per pixel 1, 2 or 4) and the byte-order options.

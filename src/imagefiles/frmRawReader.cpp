@@ -32,9 +32,8 @@ frmRawReader::frmRawReader(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   auto* grid = new QGridLayout;
-  const char* labels[3] = {"Width [pixels]", "height [pixels]", "Header [bytes]"};
   for (int i = 0; i < 3; ++i) {
-    grid->addWidget(new QLabel(labels[i], this), i, 0);
+    grid->addWidget(new QLabel(kRawReaderBoxLabels[i], this), i, 0);
     text1_[i] = new QLineEdit("0", this);
     text1_[i]->setObjectName(QString("Text1(%1)").arg(i));
     grid->addWidget(text1_[i], i, 1);

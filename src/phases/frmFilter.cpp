@@ -5,7 +5,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/QtChildWindow.h"
 #include "app/QtLayout.h"
@@ -51,18 +53,26 @@ W* Make(QWidget* parent, const char* name, const char* caption, double l, double
 
 int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
 
+// A number read from a box as its bar holds it: the nearest whole number (halves to the even
+// one) within the bar's range.
+int HeldTo(const QScrollBar& bar, double v) {
+  return static_cast<int>(RoundHalfEven(std::clamp(v, double(bar.minimum()), double(bar.maximum()))));
+}
+
 // The width and the multiplier as typed, within the bars' ranges; else a message with the
 // range, the box focused, and false.
 bool InputsInRange(frmFilter& f) {
   // The two boxes are the user's: a text outside the bars' ranges is refused with the range,
   // not held to the bar's end.
   auto value = [](QLineEdit* box, double& v) {
-    const std::string t = box->text().trimmed().toStdString();
-    const bool saved = ErrorOccurred;
-    const bool number = StringIsAValidNumber(t);
-    if (number) v = DecNumberFromString(t);
-    ErrorOccurred = saved;
-    return number;
+    const std::optional<double> read = ParseNumber(box->text().toStdString());
+    if (read) v = *read;
+    return read.has_value();
+  };
+  // A number beyond what a number can hold says so.
+  auto why = [](QLineEdit* box) {
+    const std::string size = ParseNumberRangeFault(box->text().toStdString());
+    return size.empty() ? std::string() : ": " + size;
   };
   auto refuse = [](QLineEdit* box, const std::string& message) {
     MsgBox(message, MsgButtons::OK, MsgIcon::Exclamation);
@@ -75,13 +85,13 @@ bool InputsInRange(frmFilter& f) {
   if (!value(f.TxtWidth, width) || width != std::floor(width) || width < wLow || width > wHigh)
     return refuse(f.TxtWidth, "The width of the filter must be a whole number from " + std::to_string(wLow) + " to " +
                                 std::to_string(wHigh) + " channels; '" + f.TxtWidth->text().toStdString() +
-                                "' cannot be used. Please correct");
+                                "' cannot be used" + why(f.TxtWidth) + ". Please correct");
   const double mLow = f.VsrcFilterSigmaMultiplier->minimum() / 10.0;
   const double mHigh = f.VsrcFilterSigmaMultiplier->maximum() / 10.0;
   if (!value(f.TxtMultiplier, multiplier) || multiplier < mLow || multiplier > mHigh)
     return refuse(f.TxtMultiplier, "The multiplier of sigma must be a number from " + NumText(mLow) + " to " +
                                      NumText(mHigh) + "; '" + f.TxtMultiplier->text().toStdString() +
-                                     "' cannot be used. Please correct");
+                                     "' cannot be used" + why(f.TxtMultiplier) + ". Please correct");
   return true;
 }
 
@@ -122,13 +132,20 @@ frmFilter::frmFilter() {
   connect(HScrWidth, &QScrollBar::valueChanged, this,
           [this](int v) { Mirror([&] { TxtWidth->setText(Q(NumText(v))); }); });
   connect(TxtWidth, &QLineEdit::textChanged, this, [this](const QString& t) {
-    // Text outside the bar's range is held to it; the search takes only the bar's value.
-    Mirror([&] { HScrWidth->setValue(RoundHalfEven(LeadingNumber(t.toStdString()))); });
+    // A number outside the bar's range is held to it; a text the search does not take as a
+    // number (one on its way to a number among them) leaves the bar as it is.
+    Mirror([&] {
+      if (const auto v = ParseNumber(t.toStdString()))
+        HScrWidth->setValue(HeldTo(*HScrWidth, *v));
+    });
   });
   connect(VsrcFilterSigmaMultiplier, &QScrollBar::valueChanged, this,
           [this](int v) { Mirror([&] { TxtMultiplier->setText(Q(NumText(v / 10.0))); }); });
   connect(TxtMultiplier, &QLineEdit::textChanged, this, [this](const QString& t) {
-    Mirror([&] { VsrcFilterSigmaMultiplier->setValue(RoundHalfEven(LeadingNumber(t.toStdString()) * 10)); });
+    Mirror([&] {
+      if (const auto v = ParseNumber(t.toStdString()))
+        VsrcFilterSigmaMultiplier->setValue(HeldTo(*VsrcFilterSigmaMultiplier, *v * 10));
+    });
   });
   connect(CmdSearch, &QPushButton::clicked, this, [this] { CmdSearch_Click(); });
   connect(CmdCancelSearch, &QPushButton::clicked, this, [this] { Unload(); });

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "imagefiles/frmRealRawReader.h"
 #include "RawFixture.h"
 #include "support/ModalDialog.h"
+#include "support/TypedNumbers.h"
+#include "common/NumberText.h"
 
 namespace qv::test {
 namespace {
@@ -137,6 +140,55 @@ TEST_F(ImageDialogsTest, RawDialogReadsThePictureModally) {
   });
   EXPECT_TRUE(ShowRawReaderDialog());
   EXPECT_FALSE(frmRawReader::Instance()->isVisible());
+  EXPECT_EQ(PatternPixels(2, 3), 6);
+}
+
+// Texts typed into each box of the window about the ends of what a number can hold: a number
+// as strtod reads it is taken (or refused for the size it gives), any other text is refused in
+// the window naming the box, saying when it lies beyond what a number can hold, the value in
+// force kept; the picture is then read with the values in force.
+TEST_F(ImageDialogsTest, RawDialogBoxesTakeNumbersAsTheyReadOrRefuseThemNamingTheBox) {
+  Input("t.raw", {1, 2, 3, 4, 5, 6});
+  RawDialog = {};
+  frmRawReader::Instance();
+  DataDepthByte = 1;
+  int refused = 0;
+  WhenModal([&refused](QWidget* w) {
+    auto* dlg = static_cast<frmRawReader*>(w);
+    const char* kept[3] = {"3", "2", "0"};
+    const auto values = [] { return std::vector<double>{RawDialog.Width, RawDialog.Height, double(RawHeaderBytes)}; };
+    for (int box = 0; box < 3; ++box)
+      for (const std::string& text : TypedNumberTexts()) {
+        SCOPED_TRACE(std::string(kRawReaderBoxLabels[box]) + " '" + text + "'");
+        for (int k = 0; k < 3; ++k) dlg->Text1(k)->setText(kept[k]);
+        const std::vector<double> before = values();
+        dlg->Text1(box)->setText(QString::fromStdString(text));
+        const std::optional<double> v = StrtodReading(text);
+        if (v) {
+          // A number the box takes, or refuses for the size it gives.
+          const bool taken = box < 2 ? *v > 0 : *v >= 0 && std::nearbyint(*v) <= 32767;
+          EXPECT_EQ(dlg->FrmWarn->isHidden(), taken || text.empty());
+          std::vector<double> expected = before;
+          if (taken) expected[static_cast<size_t>(box)] = box < 2 ? *v : std::nearbyint(*v);
+          EXPECT_EQ(values(), expected);
+          continue;
+        }
+        EXPECT_EQ(values(), before);
+        if (text.empty()) continue;
+        ++refused;
+        ASSERT_FALSE(dlg->FrmWarn->isHidden());
+        const std::string shown = dlg->Label1->text().toStdString();
+        EXPECT_NE(shown.find("'" + text + "' is not taken for \"" + kRawReaderBoxLabels[box] + "\": "),
+                  std::string::npos)
+            << shown;
+        const std::string size = ParseNumberRangeFault(text);
+        EXPECT_NE(shown.find(size.empty() ? "it is not a number" : size), std::string::npos) << shown;
+      }
+    for (int k = 0; k < 3; ++k) dlg->Text1(k)->setText(kept[k]);
+    dlg->CmdReadRaw->click();
+  });
+  EXPECT_TRUE(ShowRawReaderDialog());
+  EXPECT_GT(refused, 3 * 50);
   EXPECT_EQ(PatternPixels(2, 3), 6);
 }
 

@@ -225,7 +225,7 @@ TEST_F(RawReaderTest, CancelAfterTheFirstRowKeepsThatRowOnly) {
 
 // ---- The dialog's boxes and "Read File" without the window ----
 
-TEST_F(RawReaderTest, BoxesTakeLeadingNumbersAndRefuseValuesOutOfRange) {
+TEST_F(RawReaderTest, BoxesTakeNumbersAndRefuseValuesOutOfRange) {
   RawDialog = {};
   RawHeaderBytes = 7;
   struct Case {
@@ -234,7 +234,8 @@ TEST_F(RawReaderTest, BoxesTakeLeadingNumbersAndRefuseValuesOutOfRange) {
     const char* warning;
   };
   const Case cases[] = {
-      {0, "12abc", ""},
+      {0, "12", ""},
+      {0, "12abc", "'12abc' is not taken for \"Width [pixels]\": it is not a number."},
       {1, "  300", ""},
       {0, "0", "Image width must be a positive number !"},
       {1, "-4", "Image height must be a positive number !"},

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <fstream>
 
 #include "PhasesFixture.h"
@@ -27,6 +29,8 @@
 #include "phases/WilsonEstimate.h"
 #include "phases/frmFilter.h"
 #include "radial/RadialHooks.h"
+#include "common/NumberText.h"
+#include "support/TypedNumbers.h"
 #include "state/ResultDocuments.h"
 
 namespace qv::test {
@@ -179,6 +183,55 @@ TEST_F(PeakWindow, TheDialogRefusesWidthsAndMultipliersOutsideTheirRanges) {
   EXPECT_EQ(LoadedInstance<frmFilter>(), nullptr);
   EXPECT_EQ(PeakWidthInt, 7);
   EXPECT_FLOAT_EQ(FilterSigmaMultiplier, 2.5f);
+}
+
+// Texts typed into the width and the multiplier about the ends of what a number can hold:
+// the bar beside each box follows a number as strtod reads it (held to its range) and keeps
+// its value for any other text; the search then refuses what it cannot take naming the box,
+// saying when the number lies beyond what a number can hold, and nothing is searched.
+TEST_F(PeakWindow, TypedWidthsAndMultipliersAreTakenAsTheyReadOrRefused) {
+  OpenGoldPattern();
+  frmFilter* f = OpenDialog();
+  ASSERT_NE(f, nullptr);
+  const int width = PeakWidthInt;
+  const float multiplier = FilterSigmaMultiplier;
+  struct Box {
+    QLineEdit* text;
+    QScrollBar* bar;
+    double scale;      // bar units per unit typed
+    const char* kept;  // the text typed first, taken
+    const char* named;
+  };
+  const Box boxes[] = {{f->TxtWidth, f->HScrWidth, 1, "11", "The width of the filter"},
+                       {f->TxtMultiplier, f->VsrcFilterSigmaMultiplier, 10, "2.5", "The multiplier of sigma"}};
+  int refused = 0;
+  for (const Box& box : boxes)
+    for (const std::string& text : TypedNumberTexts()) {
+      SCOPED_TRACE(std::string(box.named) + " '" + text + "'");
+      for (const Box& each : boxes) each.text->setText(each.kept);
+      const int before = box.bar->value();
+      box.text->setText(QString::fromStdString(text));
+      const std::optional<double> v = StrtodReading(text);
+      const double held = v ? std::clamp(*v * box.scale, double(box.bar->minimum()), double(box.bar->maximum())) : 0;
+      EXPECT_EQ(box.bar->value(), v ? static_cast<int>(std::nearbyint(held)) : before);
+      // Taken by the search: a whole width or a multiplier within the bar's range.
+      if (v && *v * box.scale >= box.bar->minimum() && *v * box.scale <= box.bar->maximum() &&
+          (box.scale != 1 || *v == std::floor(*v)))
+        continue;
+      plat.messages.clear();
+      plat.AnswerMsgBox(MsgResult::OK, box.named);
+      f->CmdSearch->click();
+      ASSERT_EQ(plat.messages.size(), 1u);
+      if (!ParseNumberRangeFault(text).empty())
+        EXPECT_NE(plat.messages[0].find("' cannot be used: " + ParseNumberRangeFault(text) + ". Please correct"),
+                  std::string::npos)
+            << plat.messages[0];
+      ASSERT_EQ(LoadedInstance<frmFilter>(), f);
+      EXPECT_EQ(PeakWidthInt, width);
+      EXPECT_FLOAT_EQ(FilterSigmaMultiplier, multiplier);
+      ++refused;
+    }
+  EXPECT_GT(refused, 400);
 }
 
 TEST_F(PeakWindow, ADialogKindThatNoLongerExistsFallsBackToGross) {
