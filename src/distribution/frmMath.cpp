@@ -134,7 +134,7 @@ void frmMath::ForgetWhatItKept() {
   putBackChoices_ = nullptr;
   putBackSelection_ = nullptr;
   putBackSpline_ = nullptr;
-  putBackWindow_ = nullptr;
+  putBackPicks_ = nullptr;
   putBackMemories_ = nullptr;
   madeEmptyMemory_ = false;
 }
@@ -149,6 +149,14 @@ void frmMath::KeepChartSelection() {
   };
 }
 
+// What either frame picks or has typed, as the first frame opened found it.
+void frmMath::KeepFramePicks() {
+  if (putBackPicks_ && (PolySelectionFlag || DecaySelectionFlag)) return;
+  putBackPicks_ = [kept = std::make_shared<StoresKept<int16_t, int16_t, int16_t, int16_t, double, double, int16_t>>(
+                       PolyLeftBoundary, PolyOrder, WindowLeftChannel, WindowRightChannel, DecayLengthLeft,
+                       DecayLengthRight, PickedPointCount)] { kept->PutBack(); };
+}
+
 void frmMath::PutBackChartSelection() {
   if (const auto putBack = std::exchange(putBackSelection_, nullptr)) putBack();
 }
@@ -156,7 +164,7 @@ void frmMath::PutBackChartSelection() {
 void frmMath::FrameEndedWithoutResult() {
   if (putBackSpline_) putBackSpline_();
   putBackSpline_ = nullptr;
-  putBackWindow_ = nullptr;
+  putBackPicks_ = nullptr;
   if (madeEmptyMemory_ && NCompareMemories == 1 && MemoryName(1) == "Empty" && putBackMemories_)
     putBackMemories_();
   madeEmptyMemory_ = false;
@@ -219,10 +227,10 @@ void frmMath::ConnectDistributionFrames() {
   c->setProperty("qvMathFrames", true);
   auto back = [] {
     if (!fMath) return;
-    // A calculation refused after the window's borders were picked (Q*i(Q) windowed already,
-    // no result to store in) leaves the borders the project held, as the frame's Cancel does.
+    // A calculation refused after the boundary or the window's borders were picked (Q*i(Q)
+    // windowed already, no result to store in) leaves what the frame found, as its Cancel does.
     const bool stored = fMath->CmdApplyMath_Click();
-    if (!stored && fMath->putBackWindow_) fMath->putBackWindow_();
+    if (!stored && fMath->putBackPicks_) fMath->putBackPicks_();
     if (stored) fMath->putBackSelection_ = nullptr;
     else fMath->PutBackChartSelection();
     fMath->FrameEndedWithoutResult();
@@ -264,6 +272,8 @@ void frmMath::ConnectDistributionFrames() {
     c->FrmPolyFit->hide();
     PolySelectionFlag = false;
     if (fMath) {
+      // The boundary picked and the order typed go with the calculation that did not run.
+      if (fMath->putBackPicks_) fMath->putBackPicks_();
       fMath->PutBackChartSelection();
       fMath->FrameEndedWithoutResult();
     }
@@ -285,7 +295,7 @@ void frmMath::ConnectDistributionFrames() {
     c->FrmDecayWindow->setEnabled(false);
     DecaySelectionFlag = false;
     if (fMath) {
-      if (fMath->putBackWindow_) fMath->putBackWindow_();
+      if (fMath->putBackPicks_) fMath->putBackPicks_();
       fMath->PutBackChartSelection();
       fMath->FrameEndedWithoutResult();
     }
@@ -297,6 +307,7 @@ void frmMath::OpenPolynomialFrame() {
   if (!c) return;
   ConnectDistributionFrames();
   KeepChartSelection();
+  KeepFramePicks();
   c->ShowWindow();
   c->BringToFront();
   c->LblLeftBoundaryChannel->setText(QString::number(PolyLeftBoundary));
@@ -314,12 +325,9 @@ void frmMath::OpenWindowFrame() {
   if (!c) return;
   ConnectDistributionFrames();
   KeepChartSelection();
+  KeepFramePicks();
   c->ShowWindow();
   c->BringToFront();
-  putBackWindow_ = [kept = std::make_shared<StoresKept<int16_t, int16_t, double, double, int16_t>>(
-                        WindowLeftChannel, WindowRightChannel, DecayLengthLeft, DecayLengthRight, PickedPointCount)] {
-    kept->PutBack();
-  };
   c->LblWindowLeftChannel->setText(QString::number(WindowLeftChannel));
   c->TxtLeftDecayLength->setText(Q(NumText(DecayLengthLeft)));
   c->LblWindowRightChannel->setText(QString::number(WindowRightChannel));

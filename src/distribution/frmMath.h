@@ -81,11 +81,13 @@ class frmMath final : public QtChildWindow {
   std::function<void()> putBackSelection_;
   void KeepChartSelection();
   void PutBackChartSelection();
+  void KeepFramePicks();
 
  public:
-  // The borders and decay lengths of the transmission window as its frame found them, for
-  // the frame's Cancel.
-  std::function<void()> putBackWindow_;
+  // What the frames pick and have typed (the polynomial's left boundary and order, the
+  // transmission window's borders and decay lengths) as the first of them opened found it,
+  // for a frame that ends without a result.
+  std::function<void()> putBackPicks_;
 };
 
 // "&Distribution Math" of the distribution window and "Distribution Math ..." of the

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -214,6 +216,89 @@ TEST_F(ChartPickClicksTest, AnArithmeticFrameCancelledLeavesTheChartsSelectionAs
     EXPECT_EQ(chart->SelectedSeries(), 0);
     EXPECT_TRUE(chart->Plot()->selectedPlottables().isEmpty());
     EXPECT_EQ(std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex), stores);
+  }
+}
+
+// What the arithmetic window's frames pick and type on the chart is the calculation's: the
+// polynomial's left boundary and order, the window's borders and decay lengths. A frame left by
+// its Cancel, or by an OK whose calculation stores nothing (no memory chosen for the result),
+// leaves them as the calculation before stored them, and the frame opened again shows them;
+// an OK that stores its result keeps them.
+TEST_F(ChartPickClicksTest, AnArithmeticFrameEndedWithoutAResultLeavesItsPicksAsTheyWere) {
+  struct Frame {
+    const char* name;
+    QRadioButton* frmMath::*option;
+    QGroupBox* frmChart::*frame;
+    QPushButton* frmChart::*ok;
+    QPushButton* frmChart::*cancel;
+    QLineEdit* frmChart::*box;  // the order, or the left decay length
+    QLabel* frmChart::*label;   // the left boundary shown
+  };
+  const Frame frames[] = {
+      {"polynomial", &frmMath::OptPolynom, &frmChart::FrmPolyFit, &frmChart::CmdOKPolySelection,
+       &frmChart::CmdCancelPolySelection, &frmChart::TxtOrderOfPoly, &frmChart::LblLeftBoundaryChannel},
+      {"window", &frmMath::OptApplyWindow, &frmChart::FrmDecayWindow, &frmChart::CmdOKDecay,
+       &frmChart::CmdCancelDecay, &frmChart::TxtLeftDecayLength, &frmChart::LblWindowLeftChannel},
+  };
+  const auto picks = [] {
+    return std::make_tuple(PolyLeftBoundary, PolyOrder, WindowLeftChannel, WindowRightChannel, DecayLengthLeft,
+                           DecayLengthRight);
+  };
+  // The frame opened from the arithmetic window's "Calculate" on the gross distribution, the
+  // result to go to Memory 2 or nowhere; then its picks: double-clicks and a number typed.
+  const auto openAndPick = [&](const Frame& f, bool toMemory, int left, int right, const char* typed) {
+    fChart->MenuEntry("mnuMath")->trigger();
+    frmMath* m = fMath;
+    ASSERT_NE(m, nullptr);
+    (m->*f.option)->click();
+    m->LstDist1->setCurrentRow(0);
+    m->LstResult->setCurrentRow(-1);
+    if (toMemory) {
+      const auto memory = m->LstResult->findItems("Memory 2", Qt::MatchStartsWith);
+      ASSERT_FALSE(memory.isEmpty());
+      m->LstResult->setCurrentItem(memory.first());
+    }
+    m->CmdApplyMath->click();
+    ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart));
+    QApplication::processEvents();
+    // The polynomial takes one boundary, the window a left and a right one.
+    for (int channel : {left, right}) {
+      DoubleClickAt(PointPixel("Gross", channel));
+      CloseGraph();
+      if (f.frame == &frmChart::FrmPolyFit) break;
+    }
+    (fChart->*f.box)->setText(typed);
+  };
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.name);
+    // A calculation that stores its result keeps what was picked for it.
+    openAndPick(f, true, 30, 120, "3");
+    (fChart->*f.ok)->click();
+    QApplication::processEvents();
+    ASSERT_FALSE((fChart->*f.frame)->isVisibleTo(fChart));
+    const auto stored = picks();
+    ASSERT_EQ(f.frame == &frmChart::FrmPolyFit ? PolyLeftBoundary : WindowLeftChannel, 30);
+    ASSERT_EQ(f.frame == &frmChart::FrmPolyFit ? PolyOrder : DecayLengthLeft, 3);
+    for (const bool cancel : {true, false}) {
+      SCOPED_TRACE(cancel ? "Cancel" : "OK without a memory for the result");
+      openAndPick(f, cancel, 45, 100, "6");
+      ASSERT_NE(picks(), stored) << "the frame picks and takes what is typed";
+      if (!cancel) plat.AnswerMsgBox(MsgResult::OK, "First select a destination Memory");
+      (fChart->*(cancel ? f.cancel : f.ok))->click();
+      QApplication::processEvents();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_FALSE((fChart->*f.frame)->isVisibleTo(fChart));
+      EXPECT_EQ(picks(), stored);
+      // The frame opened again shows the boundary in force.
+      fChart->MenuEntry("mnuMath")->trigger();
+      (fMath->*f.option)->click();
+      fMath->CmdApplyMath->click();
+      ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart));
+      EXPECT_EQ((fChart->*f.label)->text(), "30");
+      (fChart->*f.cancel)->click();
+      QApplication::processEvents();
+      EXPECT_EQ(picks(), stored);
+    }
   }
 }
 

@@ -282,16 +282,20 @@ TEST_F(ManualPointsWindowTest, PolynomialRegionChosenOnTheChart) {
   EXPECT_TRUE(fChart->FrmPolyFit->isVisibleTo(fChart));
   EXPECT_EQ(NCompareMemories, 1);
 
-  // "Cancel" keeps the boundary for the next opening; a usable region then fits.
+  // "Cancel" puts back the boundary and the order the frame found, as the frame opened again
+  // shows; a usable region then fits.
   fChart->CmdCancelPolySelection->click();
   EXPECT_FALSE(fChart->FrmPolyFit->isVisibleTo(fChart));
   EXPECT_EQ(NCompareMemories, 1);
+  EXPECT_EQ(PolyLeftBoundary, 0);
+  EXPECT_EQ(PolyOrder, 4);
   Item("mnuMath")->trigger();
   m->OptPolynom->click();
   m->LstDist1->setCurrentRow(0);
   m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 2"));
   m->CmdApplyMath->click();
-  EXPECT_EQ(fChart->LblLeftBoundaryChannel->text().toStdString(), std::to_string(Rdim - 3));
+  EXPECT_EQ(fChart->LblLeftBoundaryChannel->text().toStdString(), "0");
+  EXPECT_EQ(fChart->TxtOrderOfPoly->text().toStdString(), "4");
   emit fChart->Chart()->PointActivated(1, 20, 0, cancel);
   fChart->TxtOrderOfPoly->setText("2");
   fChart->CmdOKPolySelection->click();
