@@ -15,6 +15,7 @@
 #include "common/FileNames.h"
 #include "common/IndexVectors.h"
 #include "common/Messages.h"
+#include "common/SaveFailure.h"
 #include "common/MetricTensor.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
@@ -789,6 +790,7 @@ void SaveOrientationMatrices(IndexingStructure& model) {
     env = envBefore;
     SaveCancelled();
   };
+  std::string file;
   try {
     // The pattern's data come from the Info window; only what it does not hold is asked for,
     // once, and the user may leave it out.
@@ -849,7 +851,6 @@ void SaveOrientationMatrices(IndexingStructure& model) {
     const std::string stem =
         BareNameWithoutDots(x.PhotoNumber != "0" && !x.PhotoNumber.empty() ? x.PhotoNumber
                                                                            : CurrentPictureInfo.InputFile.Name);
-    std::string file;
     for (;;) {
       FileDialogRequest rq;
       rq.save = true;
@@ -915,8 +916,12 @@ void SaveOrientationMatrices(IndexingStructure& model) {
     }
     Plat().SetStatusText(StatusPanel::Status, "Status");
   } catch (const std::exception& e) {
-    MsgBox("Error in SaveOrientationMatrix.  Error# = " + std::to_string(ErrNumber(e)) + "  " + ErrDescription(e) +
-           InformDeveloperText);
+    // No file written: the folder goes back with the rest, and a file the save reached is
+    // named with the cause.
+    env = envBefore;
+    const std::string heading =
+        "Error in SaveOrientationMatrix.  Error# = " + std::to_string(ErrNumber(e)) + "  " + ErrDescription(e);
+    MsgBox(file.empty() ? heading + InformDeveloperText : SaveFailureText(heading, file, e));
     Plat().SetStatusText(StatusPanel::Status, "Status");
   }
 }

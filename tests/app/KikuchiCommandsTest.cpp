@@ -597,6 +597,61 @@ TEST_F(KikuchiCommandsTest, TheMatrixFilesDialogEndedWithoutAFileLeavesThePatter
   }
 }
 
+// The prompts all answered and a name chosen in a folder where the file cannot be written (one
+// that does not exist, or a folder where the file should be): the save ends without a file as
+// a Cancel does, the pattern's data, the project's folder and the changed mark as they were,
+// and the message names the file and why it was not written.
+TEST_F(KikuchiCommandsTest, TheMatrixFileNotWrittenLeavesThePatternsDataAndSaysWhy) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  const std::string dir = TempDir();
+  frmMarkKikuchiLines* k = MarkedForTheSolve(c, dir);
+  ASSERT_NE(k, nullptr);
+  fs::create_directories(dir + "taken/grain2.orm");
+  auto& x = CurrentPictureInfo.ExperimentalInfo;
+  const std::string model = WriteModel(dir, c);
+  const auto patternData = [] {
+    std::istringstream all(WorkStoresBut());
+    std::string kept;
+    for (std::string line; std::getline(all, line);)
+      if (line.rfind("CurrentPictureInfo = ", 0) == 0 || line.rfind("ProjectChanged = ", 0) == 0) kept += line + "\n";
+    return kept;
+  };
+  for (const std::string& file : {dir + "missing/grain2.orm", dir + "taken/grain2.orm"}) {
+    SCOPED_TRACE(file);
+    CurrentPictureInfo.EnvironmentFile.Drive.clear();
+    CurrentPictureInfo.EnvironmentFile.Path = dir;
+    x.PhotoNumber = "0";
+    x.MicroscopeType = x.SampleName = x.Location = "";
+    x.PatternType = 0;
+    x.GoniometerTilt = x.HolderTilt = 0;
+    x.TiltValidFlag = false;
+    ProjectChanged = false;
+    const std::string stores = patternData();
+    plat.AnswerFile(model, 1, "Model structure");
+    plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+    plat.AnswerMsgBox(MsgResult::Yes, "Not filled in there:");
+    for (const auto& [prompt, answer] : {std::pair{"Photo number", "grain2"}, {"Microscope", "TEM"},
+                                         {"Pattern Type", "1"}, {"Sample Name", "Cu"}, {"Location", "edge"},
+                                         {"Goniometer", "3"}, {"Holder", "-4"}})
+      plat.AnswerInput(answer, prompt);
+    plat.AnswerFile(file, 1, "Orientation-Matrix");
+    plat.AnswerMsgBox(MsgResult::OK, "Error in SaveOrientationMatrix");
+    plat.messages.clear();
+    MenuItem(k, "mnuKLSolve")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_EQ(NOrientedKikuchiSolutions, static_cast<int16_t>(c.Rotations.size()));
+    const auto said = std::find_if(plat.messages.begin(), plat.messages.end(), [](const std::string& m) {
+      return m.rfind("Error in SaveOrientationMatrix", 0) == 0;
+    });
+    ASSERT_NE(said, plat.messages.end());
+    EXPECT_NE(said->find("File : " + file + "\r\ncannot be written: "), std::string::npos) << *said;
+    EXPECT_EQ(said->find("Inform Program Developer"), std::string::npos) << *said;
+    EXPECT_TRUE(fs::is_directory(dir + "taken/grain2.orm"));
+    EXPECT_FALSE(fs::exists(dir + "missing"));
+    EXPECT_EQ(StoreTextDifferences(patternData(), stores), "");
+  }
+}
+
 // A solve that finds no triangle within the plane-angle tolerance asks for a new one: a text
 // that is no tolerance above 0 is refused in words and asked for again, never a "Type
 // mismatch", and the input given up ends the solve with the tolerance as it was.
