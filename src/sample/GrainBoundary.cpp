@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 #include "common/CartesianFrame.h"
@@ -15,6 +16,7 @@
 #include "common/MetricTensor.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
+#include "common/StoresKept.h"
 #include "indexing/OrientationMatrixFile.h"
 #include "indexing/SpotIndexing.h"
 #include "platform/Platform.h"
@@ -315,6 +317,18 @@ void mnuStructureGBSetup_Click() {
 
 void mnuStructureGBSolve_Click() {
   OrientationMatrixReading f1, f2;
+  // Each file's dialog moves the project's folder to the file's, and the reading fills the
+  // structure: a solve that ends before its report (a dialog or the choice cancelled, a file
+  // refused, "No" to files of different samples) leaves them, and the misorientations of the
+  // solve before, as they were.
+  FileNameParts& env = CurrentPictureInfo.EnvironmentFile;
+  struct PutBackUnlessReported {
+    std::function<void()> putBack;
+    bool reported = false;
+    ~PutBackUnlessReported() {
+      if (!reported) putBack();
+    }
+  } kept{PutBackLater(env.Drive, env.Path, GrainBoundaryStructure, Misorientations)};
   try {
     Mat3 transfMat;
     if (!ReadOrMatHeader(1, true, f1, transfMat, GrainBoundaryStructure)) return;
@@ -329,10 +343,6 @@ void mnuStructureGBSolve_Click() {
                                      f1.SampleName + kCrLf + f2.SampleName + kCrLf + "Continue ? ",
                                  MsgButtons::YesNo);
       if (a != MsgResult::Yes) return;
-    }
-    if (NDocuments < 1) {
-      LoadNewDoc();
-      DocumentWindows().ShowDocument(NDocuments);
     }
     double invT[3][3], t0[3][3], rhs[3] = {0, 1, 2};
     for (int i = 0; i < 3; ++i)
@@ -371,6 +381,13 @@ void mnuStructureGBSolve_Click() {
         if (!ReadOrMatSolution(*f, number, orMat)) return;
         list->emplace_back(number, orMat);
       }
+    // Every question answered and every solution read: the report begins, in a document of
+    // its own where none is open.
+    kept.reported = true;
+    if (NDocuments < 1) {
+      LoadNewDoc();
+      DocumentWindows().ShowDocument(NDocuments);
+    }
     for (int i = 1; i <= n1; ++i) {
       const int16_t s1 = first[i - 1].first;
       const Mat3f& orMat1 = first[i - 1].second;

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "app/QtLayout.h"
@@ -21,6 +23,7 @@
 #include "state/PictureState.h"
 #include "state/ResultDocuments.h"
 #include "state/SampleState.h"
+#include "support/ProgramState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {
@@ -442,6 +445,85 @@ TEST_F(GrainBoundaryTest, CancelsAndBadFilesEndTheSolveWithoutAReport) {
   plat.AnswerMsgBox(MsgResult::No, "The loaded Orientation matrices belong to different samples");
   MenuItem(pattern, "mnuStructureGBSolve")->trigger();
   EXPECT_EQ(Report().find("Disorientation"), std::string::npos);
+}
+
+// Each file's dialog moves the project's folder to the file's folder, and the reading fills
+// the structure of the solve: a solve that ends before its report (the second dialog cancelled,
+// a file cut short, the output's choice cancelled, "No" to files of different samples, a
+// solution number refused) leaves the folder, the solve before and every other store as they
+// were, and opens no result document; a solve that reports moves the folder.
+TEST_F(GrainBoundaryTest, ASolveEndedBeforeItsReportLeavesEveryStoreAsItWas) {
+  const GrainData d = ReadGrainData();
+  const IndexingStructure cu = Cell(6, 4, 4, 90);
+  const std::string good = Orm("good", cu, Variants(d.group, d.m1));
+  const std::string brass = Orm("brass", cu, Variants(d.group, d.m2), 0, "Brass");
+  std::ifstream src(good, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(src)), {});
+  std::ofstream(dir + "cut.orm", std::ios::binary) << bytes.substr(0, bytes.size() - 40);
+  OrientationMatrixFileData numbered = ReadOrientationMatrixFile(good);
+  numbered.Solutions[3].Number = 99;
+  WriteOrientationMatrixFile(dir + "numbered.orm", numbered);
+  // The solve before, of other cells, its report closed.
+  const IndexingStructure ti = Cell(6, 3.6, 3.6, 90);
+  const std::string before = Orm("before", ti, Variants(d.group, d.m1));
+  Solve(before, before, "0", "The two orientations are the same!");
+  ASSERT_EQ(Misorientations.size(), d.group.size() * d.group.size());
+  CloseDocuments();
+  const std::string project = dir + "project/";
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  CurrentPictureInfo.EnvironmentFile.Path = project;
+  const std::string stores = test::WorkStoresBut();
+  struct Ending {
+    const char* name;
+    std::function<void()> answers;
+  };
+  const Ending endings[] = {
+      {"the second dialog cancelled",
+       [&] {
+         plat.AnswerFile(good, 1, "#1");
+         plat.CancelFile("#2");
+       }},
+      {"a file cut short",
+       [&] {
+         plat.AnswerFile(good, 1, "#1");
+         plat.AnswerFile(dir + "cut.orm", 1, "#2");
+         plat.AnswerInput("0", "Which orientation");
+         plat.AnswerMsgBox(MsgResult::OK, "Error in ReadOrMat");
+       }},
+      {"the choice cancelled",
+       [&] {
+         plat.AnswerFile(good, 1, "#1");
+         plat.AnswerFile(good, 1, "#2");
+         plat.AnswerInput("x", "Which orientation");
+         plat.AnswerMsgBox(MsgResult::OK, "Illegal selection x");
+         plat.AnswerInput(std::nullopt, "Which orientation");
+       }},
+      {"other samples",
+       [&] {
+         plat.AnswerFile(good, 1, "#1");
+         plat.AnswerFile(brass, 1, "#2");
+         plat.AnswerMsgBox(MsgResult::No, "The loaded Orientation matrices belong to different samples");
+       }},
+      {"a solution number refused",
+       [&] {
+         plat.AnswerFile(dir + "numbered.orm", 1, "#1");
+         plat.AnswerFile(good, 1, "#2");
+         plat.AnswerInput("1", "Which orientation");
+         plat.AnswerMsgBox(MsgResult::OK, "Solution number 99 outside 1..24");
+       }},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    e.answers();
+    MenuItem(pattern, "mnuStructureGBSolve")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(NDocuments, 0);
+    EXPECT_EQ(test::StoreTextDifferences(test::WorkStoresBut(), stores), "");
+  }
+  Solve(good, good, "0", "The two orientations are the same!");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_NE(Report().find("Rotation angle"), std::string::npos);
+  EXPECT_EQ(CurrentPictureInfo.EnvironmentFile.Path, dir);
 }
 
 TEST_F(GrainBoundaryTest, SetupShowsTheTwoInstructions) {
