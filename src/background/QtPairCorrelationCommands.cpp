@@ -107,7 +107,7 @@ void DoubleScatteringSwitch(frmChart* w) {
 // The window operation of the arithmetic window on Q*i(Q): chosen afresh, Q*i(Q) as its
 // operand and result, then started (the frame of the window borders opens).
 bool StartWindowOnQiQ() {
-  fMath = TheInstance<frmMath>();
+  Bind(fMath);  // the reference goes with the window
   fMath->OptScale->click();
   fMath->OptApplyWindow->click();
   if (!fMath->Selec1("Qi(Q)") || !fMath->SelecRes("Qi(Q)")) return false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/QtShell.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/Messages.h"
@@ -155,7 +156,7 @@ void InstallMemoryCommands() {
 
   // The direct-space chart for the producers of its memories.
   DirectSpaceChart.ShowDSChart = [] {
-    fDSChart = TheInstance<frmDSChart>();
+    Bind(fDSChart);  // the reference goes with the window
     fDSChart->ShowWindow();
     fDSChart->BringToFront();
   };

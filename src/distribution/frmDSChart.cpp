@@ -12,6 +12,7 @@
 #include "app/QtCaptionFit.h"
 #include "app/QtClassicStyle.h"
 #include "app/QtLayout.h"
+#include "app/QtShell.h"
 #include "app/frmMainMD.h"
 #include "chart/QtChartControl.h"
 #include "common/AtomDensity.h"
@@ -157,7 +158,7 @@ void frmDSChart::BuildControls() {
           [this](int, int point, int, bool&) { Trapped("DSChart_PointActivated", [=, this] { PointActivated(point); }); });
   connect(DSChart, &QtChartControl::AxisActivated, this, [](int, int, int, bool&) {
     Trapped("DSChart_AxisActivated", [] {
-      fDSAxis = TheInstance<frmDSAxis>();
+      Bind(fDSAxis);  // the reference goes with the window
       fDSAxis->Open();
     });
   });

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/QtLayout.h"
+#include "app/QtShell.h"
 #include "background/ManualPoints.h"
 #include "background/QtManualPointCommands.h"
 #include "background/DirectBeam.h"
@@ -451,7 +452,7 @@ void OpenMathWindow(bool checkCalibration) {
     if (!(R_to_QConst > 0))
       MsgBox("Distribution_Math can only be used if Scanner Resolution [pixels/inch] and Camera Constant [mmA] data "
              "are filled in");
-    fMath = TheInstance<frmMath>();
+    Bind(fMath);  // the reference goes with the window
     if (!fMath->KeepsChoices()) fMath->KeepChoices();
     fMath->InitLists();
     fMath->SetHoldsProgram(true);

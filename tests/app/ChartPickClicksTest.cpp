@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
+#include <initializer_list>
 #include <tuple>
 
 #include "chart/ChartDisplay.h"
@@ -24,6 +25,8 @@
 #include "chart/WindowSystemDoubleClick.h"
 #include "chart/frmGraph.h"
 #include "distribution/DistributionWindows.h"
+#include "distribution/frmDSAxis.h"
+#include "distribution/frmDSChart.h"
 #include "distribution/frmMath.h"
 #include "pattern/PatternWindowFixture.h"
 #include <qcustomplot.h>
@@ -300,6 +303,43 @@ TEST_F(ChartPickClicksTest, AnArithmeticFrameEndedWithoutAResultLeavesItsPicksAs
       EXPECT_EQ(picks(), stored);
     }
   }
+}
+
+// The arithmetic window, the direct-space chart it fills and that chart's axis dialog, each
+// opened by the user's road and closed by its close box, and all of it again: the program's
+// reference to each goes with the window every time, where the second windows, made anew,
+// left it pointing at a window gone (which the next project's reset then used).
+TEST_F(ChartPickClicksTest, AWindowOpenedAgainAndClosedIsForgottenAgain) {
+  const auto flush = [] {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    fChart->MenuEntry("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    fMath->OptFT->click();
+    fMath->LstDist1->setCurrentRow(0);
+    fMath->LstResult->setCurrentRow(0);
+    fMath->CmdOKMath->click();
+    ASSERT_NE(fDSChart, nullptr);
+    bool cancel = false;
+    emit fDSChart->DSChart->AxisActivated(0, 1, 0, cancel);
+    ASSERT_NE(fDSAxis, nullptr);
+    for (QtChildWindow* w : std::initializer_list<QtChildWindow*>{fDSAxis, fDSChart, fMath}) {
+      ASSERT_NE(w, nullptr);
+      EXPECT_TRUE(w->Unload());
+    }
+    flush();
+    EXPECT_EQ(fMath, nullptr);
+    EXPECT_EQ(fDSChart, nullptr);
+    EXPECT_EQ(fDSAxis, nullptr);
+    ASSERT_TRUE(fMath == nullptr && fDSChart == nullptr && fDSAxis == nullptr);
+  }
+  // The next project's reset binds the arithmetic window anew.
+  ResetProject();
+  EXPECT_EQ(LoadedInstance<frmMath>(), fMath);
 }
 
 }  // namespace
