@@ -745,13 +745,13 @@ std::optional<std::string> Ask(const std::string& prompt, const std::string& def
 }
 
 // A number prompt of the orientation-matrix file, asked again until the answer is a number
-// from lo to hi; nothing when it was cancelled.
+// from lo to hi (a whole one where `whole`); nothing when it was cancelled.
 std::optional<double> AskNumber(const std::string& prompt, const std::string& defaultText, double lo, double hi,
-                                const std::string& accepts) {
+                                const std::string& accepts, bool whole = false) {
   for (;;) {
     const auto a = Ask(prompt, defaultText);
     if (!a) return std::nullopt;
-    if (const auto v = ParseNumber(*a); v && *v >= lo && *v <= hi) return v;
+    if (const auto v = ParseNumber(*a); v && *v >= lo && *v <= hi && (!whole || *v == std::floor(*v))) return v;
     const std::string size = ParseNumberRangeFault(*a);
     MsgBox("'" + *a + "' is not accepted here: " + (size.empty() ? "" : size + "; ") + accepts +
            "\r\nPlease type it again!");
@@ -819,7 +819,7 @@ void SaveOrientationMatrices(IndexingStructure& model) {
         if (t.PatternType == 0) {
           const auto v = AskNumber("Please specify Pattern Type!\r\n'0: Not defined    1:SAED    2:Microdiffraction    "
                                    "3:CBED    4:LACBED    5:FFT  6:BF  7:DF 8:HRTEM",
-                                   "", 0, 8, "the Pattern Type is a number from 0 to 8.");
+                                   "", 0, 8, "the Pattern Type is a whole number from 0 to 8.", true);
           if (!v) return cancelled();
           t.PatternType = CInt(*v);
         }

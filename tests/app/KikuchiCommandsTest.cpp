@@ -323,6 +323,40 @@ TEST_F(KikuchiCommandsTest, SolveNeedsThreePairsAndTheFileAsksAgainForANumber) {
   EXPECT_EQ(orm.Solutions.size(), c.Rotations.size());
 }
 
+// The Pattern Type is a code from 0 to 8: every number of quarters from -1 to 9 and a few other
+// forms that is not one of the nine codes is refused in words and asked again, where a
+// fraction within the range was rounded to a code nobody typed; a whole number in another
+// form is the code it reads.
+TEST_F(KikuchiCommandsTest, ThePatternTypeIsAWholeNumberFromZeroToEight) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  const std::string dir = TempDir();
+  frmMarkKikuchiLines* k = MarkedForTheSolve(c, dir);
+  ASSERT_NE(k, nullptr);
+  CurrentPictureInfo.ExperimentalInfo.PatternType = 0;
+  plat.AnswerFile(WriteModel(dir, c), 1, "Model structure");
+  plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+  plat.AnswerMsgBox(MsgResult::Yes, "Not filled in there: pattern type.");
+  std::vector<std::string> refused;
+  for (int quarter = -4; quarter <= 36; ++quarter)
+    if (quarter % 4 != 0 || quarter < 0 || quarter > 32) refused.push_back(NumText(quarter / 4.0));
+  for (const char* t : {"8.000001", "2.5E0", "1E-400", "x"}) refused.emplace_back(t);
+  for (const std::string& t : refused) {
+    plat.AnswerInput(t, "Pattern Type");
+    plat.AnswerMsgBox(MsgResult::OK, "'" + t + "' is not accepted here");
+  }
+  plat.AnswerInput("0.3E1", "Pattern Type");
+  plat.AnswerFile(dir + "typed.orm", 1, "Orientation-Matrix");
+  plat.messages.clear();
+  MenuItem(k, "mnuKLSolve")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  for (const std::string& t : refused)
+    EXPECT_TRUE(plat.SawMessage("'" + t + "' is not accepted here: ")) << t;
+  EXPECT_TRUE(plat.SawMessage("the Pattern Type is a whole number from 0 to 8."));
+  ASSERT_TRUE(fs::exists(dir + "typed.orm"));
+  EXPECT_EQ(ReadOrientationMatrixFile(dir + "typed.orm").Head.PatternType, 3);
+  EXPECT_EQ(CurrentPictureInfo.ExperimentalInfo.PatternType, 3);
+}
+
 // The four tolerance boxes of the window, each typed as a user types it: nothing is said or
 // stored while it is typed. "Solve Here" reads them as it starts: a text the solve does not
 // take (none, one on its way to a number, 0 and below, beyond what a number holds, a largest
