@@ -745,14 +745,18 @@ std::optional<std::string> Ask(const std::string& prompt, const std::string& def
 }
 
 // A number prompt of the orientation-matrix file, asked again until the answer is a number
-// from lo to hi (a whole one where `whole`); nothing when it was cancelled.
+// from lo to hi (a whole one where `whole`); nothing when it was cancelled. The numbers are
+// kept as singles (the pattern type as a whole number): one whose nearest single is 0 while it
+// is not, is refused as the boxes keeping a single refuse it.
 std::optional<double> AskNumber(const std::string& prompt, const std::string& defaultText, double lo, double hi,
                                 const std::string& accepts, bool whole = false) {
   for (;;) {
     const auto a = Ask(prompt, defaultText);
     if (!a) return std::nullopt;
-    if (const auto v = ParseNumber(*a); v && *v >= lo && *v <= hi && (!whole || *v == std::floor(*v))) return v;
-    const std::string size = ParseNumberRangeFault(*a);
+    const std::string size = SingleRangeFault(*a);
+    if (const auto v = ParseNumber(*a);
+        v && size.empty() && *v >= lo && *v <= hi && (!whole || *v == std::floor(*v)))
+      return v;
     MsgBox("'" + *a + "' is not accepted here: " + (size.empty() ? "" : size + "; ") + accepts +
            "\r\nPlease type it again!");
   }

@@ -21,6 +21,7 @@
 #include "indexing/OrientationMatrixFile.h"
 #include "indexing/frmTst.h"
 #include "support/ProgramState.h"
+#include "support/TypedNumbers.h"
 
 namespace qv::test {
 namespace {
@@ -355,6 +356,59 @@ TEST_F(KikuchiCommandsTest, ThePatternTypeIsAWholeNumberFromZeroToEight) {
   ASSERT_TRUE(fs::exists(dir + "typed.orm"));
   EXPECT_EQ(ReadOrientationMatrixFile(dir + "typed.orm").Head.PatternType, 3);
   EXPECT_EQ(CurrentPictureInfo.ExperimentalInfo.PatternType, 3);
+}
+
+// A tilt typed for the orientation-matrix file is kept as a single, as the Info window keeps it:
+// every generated text is taken as strtof reads it where that lies from -360 to 360 degrees,
+// or refused in words and asked again; a number nearer to 0 than a single holds was taken and
+// written into the file as a tilt of 0.
+TEST_F(KikuchiCommandsTest, TheTiltsTypedForTheMatrixFileAreTakenAsASingleHoldsThem) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  const std::string dir = TempDir();
+  frmMarkKikuchiLines* k = MarkedForTheSolve(c, dir);
+  ASSERT_NE(k, nullptr);
+  const std::string model = WriteModel(dir, c);
+  std::vector<std::string> refused, taken;
+  for (const std::string& t : TypedNumberTexts())
+    (StrtofReading(t) && std::fabs(*StrtodReading(t)) <= 360 ? taken : refused).push_back(t);
+  ASSERT_FALSE(refused.empty());
+  ASSERT_GE(taken.size(), 2u);
+  if (taken.size() % 2) taken.push_back(taken.front());
+  auto& x = CurrentPictureInfo.ExperimentalInfo;
+  // Each solve takes two of them, the goniometer's and the holder's; the first is given every
+  // text refused before its goniometer tilt.
+  for (size_t i = 0; i < taken.size(); i += 2) {
+    const std::string& gonio = taken[i];
+    const std::string& holder = taken[i + 1];
+    SCOPED_TRACE("'" + gonio + "' and '" + holder + "'");
+    x.GoniometerTilt = x.HolderTilt = 0;
+    x.TiltValidFlag = false;
+    const std::string file = dir + "tilts" + std::to_string(i) + ".orm";
+    plat.AnswerFile(model, 1, "Model structure");
+    plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+    plat.AnswerMsgBox(MsgResult::Yes, "Not filled in there: goniometer and holder tilts.");
+    if (i == 0)
+      for (const std::string& t : refused) {
+        plat.AnswerInput(t, "Goniometer Tilt");
+        plat.AnswerMsgBox(MsgResult::OK, "'" + t + "' is not accepted here: ");
+      }
+    plat.AnswerInput(gonio, "Goniometer Tilt");
+    plat.AnswerInput(holder, "Holder Tilt");
+    plat.AnswerFile(file, 1, "Orientation-Matrix");
+    plat.messages.clear();
+    MenuItem(k, "mnuKLSolve")->trigger();
+    ASSERT_EQ(plat.PendingAnswers(), 0u);
+    if (i == 0) {
+      for (const std::string& t : refused) EXPECT_TRUE(plat.SawMessage("'" + t + "' is not accepted here: ")) << t;
+    }
+    ASSERT_TRUE(fs::exists(file));
+    const OrientationMatrixFileData orm = ReadOrientationMatrixFile(file);
+    // The file writes a single in its seven digits.
+    EXPECT_EQ(NumText(orm.Head.GoniometerTilt), NumText(*StrtofReading(gonio)));
+    EXPECT_EQ(NumText(orm.Head.HolderTilt), NumText(*StrtofReading(holder)));
+    EXPECT_EQ(x.GoniometerTilt, *StrtofReading(gonio));
+    EXPECT_EQ(x.HolderTilt, *StrtofReading(holder));
+  }
 }
 
 // The four tolerance boxes of the window, each typed as a user types it: nothing is said or
