@@ -988,17 +988,18 @@ namespace {
 
 // The names a choice of a distribution can hold: the distributions of the channels a command
 // chooses, a compare memory ("Memory k"; "Memory-k" as the list of Q*i(Q) names it) the
-// project holds, and a memory deleted since it was chosen.
-enum class ChoiceKind { FitTarget, Other, QiQ };
+// project holds, and a memory deleted since it was chosen. The fit target is one of them too:
+// the background's frame makes its source the fit target, the minimal values along the rings
+// among them (which the fit then refuses in words).
+enum class ChoiceKind { Other, QiQ };
 
 bool KnownChoice(const std::string& v, ChoiceKind kind, int16_t memories) {
   static const char* const channels[] = {"Gross",   "Gross from Corrected", "Gross Above Average",
-                                         "Maximal Values Along Rings", "Merged", "Gross Integral",
-                                         "Gross from Corrected Integral", "Net", "Net Above Average"};
+                                         "Maximal Values Along Rings", "Minimal Values Along Rings", "Merged",
+                                         "Gross Integral", "Gross from Corrected Integral", "Net", "Net Above Average"};
   for (const char* name : channels)
     if (v == name) return true;
   if (v == kDeletedMemory) return true;
-  if (kind != ChoiceKind::FitTarget && v == "Minimal Values Along Rings") return true;
   const int k = std::max(NamedMemory(v, false), kind == ChoiceKind::QiQ ? NamedMemory(v, true) : 0);
   return k >= 1 && k <= memories;
 }
@@ -1052,14 +1053,15 @@ void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere
          e.peakSearched ? *e.peakSearched : "Gross");
   // The fit target agrees with the background's source (or is the net distribution, which has
   // none): a file without the line (an older layout) has the target its last fit was made to
-  // in force where it agrees, else the background's source where a fit can be made to it.
+  // in force where it agrees, else the background's source (settled above), as the
+  // background's frame makes it the fit target.
   const std::string background =
       m.background.read ? m.background.source : line(kBackgroundSourceLine) ? *line(kBackgroundSourceLine) : "Gross";
-  const auto fittable = [&](const std::string& v) { return KnownChoice(v, ChoiceKind::FitTarget, e.memories); };
-  std::string agreeing = fittable(background) ? background : "Gross";
-  if (e.lastFitTarget && fittable(*e.lastFitTarget) && (*e.lastFitTarget == background || *e.lastFitTarget == "Net"))
+  std::string agreeing = background;
+  if (e.lastFitTarget && KnownChoice(*e.lastFitTarget, ChoiceKind::Other, e.memories) &&
+      (*e.lastFitTarget == background || *e.lastFitTarget == "Net"))
     agreeing = *e.lastFitTarget;
-  settle(kFitTargetLine, ChoiceKind::FitTarget, "fit target", agreeing);
+  settle(kFitTargetLine, ChoiceKind::Other, "fit target", agreeing);
   m.fitTarget = line(kFitTargetLine) ? *line(kFitTargetLine) : agreeing;
 }
 

@@ -27,6 +27,7 @@
 #include "chart/frmShow.h"
 #include "phases/FitWindowFixture.h"
 #include "app/ProgramStores.h"
+#include "background/BackgroundFit.h"
 #include "common/NumberText.h"
 #include "options/frmOptions.h"
 #include "state/DistributionState.h"
@@ -903,8 +904,7 @@ TEST_F(DeletedMemoryReferences, EachChoiceOfADistributionOpensKnownOrWithANote) 
     from[size_t(k)] = at + 2;
   }
   const long endLine = std::count(text.begin(), text.begin() + static_cast<long>(end), '\n') + 1;
-  // The fit target names a distribution a fit is made to; the list of Q*i(Q) spells a memory
-  // "Memory-k", and the fit target chosen is its source too.
+  // The list of Q*i(Q) spells a memory "Memory-k", and the fit target chosen is its source too.
   enum Kind { FitTarget, Other, QiQ };
   struct Line {
     const char* what;
@@ -937,7 +937,8 @@ TEST_F(DeletedMemoryReferences, EachChoiceOfADistributionOpensKnownOrWithANote) 
   values.push_back("");
   const auto known = [&](const std::string& v, Kind kind) {
     if (std::find(fitTargets.begin(), fitTargets.end(), v) != fitTargets.end()) return true;
-    if (kind != FitTarget && v == "Minimal Values Along Rings") return true;
+    // The background's frame makes the minimal values along the rings the fit target too.
+    if (v == "Minimal Values Along Rings") return true;
     for (int m = 1; m <= 2; ++m)
       if (v == "Memory " + std::to_string(m) || (kind == QiQ && v == "Memory-" + std::to_string(m))) return true;
     return false;
@@ -1051,6 +1052,71 @@ TEST_F(DeletedMemoryReferences, TheFitTargetOfAnOlderProjectIsTheBackgroundsSour
                                                     "requested fitting peaks to Gross"});
   EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
   projects.push_back(contradiction);
+  SameAsInAFreshRun(projects);
+}
+
+// The background fitted through its frame to each distribution the frame lists once the
+// distributions of the rings, the gross integral and two memories are made from the menus: the
+// fit target follows it, and the project saved opens with both as they stood and without a
+// word, its options cut to the older layout without the four choices too, here and in a
+// freshly started program. "Fit" then fits that distribution with the background where it
+// was; the minimal values along the rings, which the background takes but the fit options do
+// not list, are refused in words with the choices as they were.
+TEST_F(DeletedMemoryReferences, EveryBackgroundSourceOpensAsTheFitTargetItMade) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  plat.answerUnscripted = true;
+  for (const char* item : {"mnuProcessMaxOfRing", "mnuProcessMinOfRing", "mnuProcessGrossAboveAverage",
+                           "mnuProcessConvertToGrossIntegral"})
+    Chart(item)->trigger();
+  plat.answerUnscripted = false;
+  LoadScaledGross(2);
+  LoadScaledGross(3);
+  const std::string base = TempDir() + "sources-base.qve";
+  Saved(base);
+  // The sources the frame lists in the project opened.
+  Open(base);
+  const std::vector<std::string> sources = BackgroundSources();
+  ASSERT_NE(std::find(sources.begin(), sources.end(), "Minimal Values Along Rings"), sources.end());
+  std::vector<std::string> projects;
+  for (const std::string& source : sources) {
+    SCOPED_TRACE("background fitted to " + source);
+    Open(base);
+    FitBackgroundToSource(source);
+    if (HasFatalFailure()) return;
+    const std::string saved = TempDir() + "source-" + std::to_string(projects.size()) + ".qve";
+    std::string text = Saved(saved);
+    // The same without the options' last four lines.
+    const size_t end = text.find("\r\n\"[ControlOptions End]");
+    ASSERT_NE(end, std::string::npos);
+    size_t cut = end;
+    for (int k = 0; k < 4; ++k) cut = text.rfind("\r\n", cut - 1);
+    text.erase(cut, end - cut);
+    const std::string older = TempDir() + "source-older-" + std::to_string(projects.size()) + ".qve";
+    std::ofstream(older, std::ios::binary) << text;
+    for (const std::string& project : {saved, older}) {
+      SCOPED_TRACE(project);
+      projects.push_back(project);
+      plat.messages.clear();
+      Open(project);
+      for (const std::string& m : plat.messages) EXPECT_EQ(m, kSaveProjectQuestion);
+      EXPECT_EQ(FitTo, source);
+      EXPECT_EQ(BKGSource, source);
+    }
+    plat.messages.clear();
+    QuantifyCommand("mnuQuantifyFit");
+    EXPECT_FALSE(plat.SawMessage("Contradiction"));
+    EXPECT_EQ(FitTo, source);
+    EXPECT_EQ(BKGSource, source);
+    if (source == "Minimal Values Along Rings") {
+      EXPECT_FALSE(FitResultsExist);
+      EXPECT_EQ(plat.messages, std::vector<std::string>{"Select which distribution is to be used for fitting"});
+    } else {
+      EXPECT_TRUE(FitResultsExist);
+      EXPECT_EQ(FitMeasuredTarget, source);
+    }
+  }
   SameAsInAFreshRun(projects);
 }
 
