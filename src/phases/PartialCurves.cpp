@@ -45,6 +45,8 @@ bool ShowFittedSourceCurve() {
   };
   // The curve the last fit measured, whatever target was chosen since.
   const std::string& fitted = FitMeasuredTarget.empty() ? FitTo : FitMeasuredTarget;
+  // A compare memory fitted and deleted since is no curve to draw: the model stands alone.
+  if (fitted == kDeletedMemory) return false;
   for (const Source& s : table) {
     if (fitted != s.name) continue;
     *s.flag = true;

@@ -8,9 +8,10 @@
 
 namespace qv {
 
-// Switches on the chart curve of the fitted distribution FitTo (with the background for
-// the gross kinds). An unexpected FitTo is reported ("... selected in ShowPartial ") and
-// switches nothing on; false then.
+// Switches on the chart curve of the distribution the last fit measured (FitTo before any
+// fit), with the background for the gross kinds. A compare memory deleted since switches
+// nothing on without a word; an unexpected name is reported ("... selected in ShowPartial ")
+// and switches nothing on; false for both.
 bool ShowFittedSourceCurve();
 
 // Unticks every curve box 0..27 of the curve selection (each clearing its flag) and clears

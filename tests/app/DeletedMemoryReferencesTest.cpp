@@ -1120,6 +1120,48 @@ TEST_F(DeletedMemoryReferences, EveryBackgroundSourceOpensAsTheFitTargetItMade) 
   SameAsInAFreshRun(projects);
 }
 
+// A fit made to a compare memory, then that memory deleted (the first or the last of two,
+// alone or with "Delete All"): the partial model of each phase and of all phases, chosen from
+// the distribution window's menu, is drawn without a developer's message and without a
+// memory drawn as the distribution fitted, which is gone.
+TEST_F(DeletedMemoryReferences, ThePartialModelOfAFitToADeletedMemoryIsDrawnWithoutIt) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  LoadScaledGross(2);
+  LoadScaledGross(3);
+  const std::string base = TempDir() + "partial-base.qve";
+  Saved(base);
+  for (int fitted = 1; fitted <= 2; ++fitted)
+    for (const bool all : {false, true}) {
+      SCOPED_TRACE("a fit to memory " + std::to_string(fitted) + (all ? ", Delete All" : ", that memory deleted"));
+      Open(base);
+      FitBackgroundTo(fitted);
+      if (HasFatalFailure()) return;
+      QuantifyCommand("mnuQuantifyFit");
+      ASSERT_TRUE(FitResultsExist);
+      if (all) Chart("mnuCompareDeleteAll")->trigger();
+      else fChart->MenuEntry("mnuCompareDeleteIndividual", fitted)->trigger();
+      ASSERT_EQ(FitMeasuredTarget, kDeletedMemory);
+      for (int row = 0; row <= NMarkers; ++row) {
+        SCOPED_TRACE("partial row " + std::to_string(row));
+        plat.messages.clear();
+        Item("mnuCopyPartialN")->trigger();
+        fChart->LstSelectMarker->setCurrentRow(row);
+        plat.answerUnscripted = true;
+        fChart->CmdSaveSelectMarker->click();
+        plat.answerUnscripted = false;
+        for (const std::string& m : plat.messages) {
+          EXPECT_EQ(m.find("Inform"), std::string::npos) << m;
+          EXPECT_EQ(m.find("Unexpected"), std::string::npos) << m;
+        }
+        EXPECT_TRUE(Told("Wilson-weight for"));
+        EXPECT_TRUE(ShowModelledFlag);
+        EXPECT_FALSE(ShowCompareMemories);
+      }
+    }
+}
+
 // A fit to a compare memory whose number of points is not the number of channels (fewer,
 // one fewer, as many, one more, about twice as many, and beginning above the first channel):
 // the fit measures the memory at the channels' Q, and the project saved keeps the measured
