@@ -114,6 +114,9 @@ frmMath::frmMath() {
 void frmMath::Loaded() {}
 
 bool frmMath::QueryUnload() {
+  // A frame of the chart still waiting for its OK calculates here: it goes with the window,
+  // as by its own Cancel (its OK would find no calculation to run).
+  if (!QuitInProgress) CancelFramesOnTheChart();
   // Leaving without a calculation changes nothing: the empty memory the opening made for
   // the lists goes again, with the chart and the project's changed state as they were.
   // The memories are put back as they were, not emptied by a deletion: that left arrays of
@@ -156,6 +159,20 @@ void frmMath::KeepFramePicks() {
   putBackPicks_ = [kept = std::make_shared<StoresKept<int16_t, int16_t, int16_t, int16_t, double, double, int16_t>>(
                        PolyLeftBoundary, PolyOrder, WindowLeftChannel, WindowRightChannel, DecayLengthLeft,
                        DecayLengthRight, PickedPointCount)] { kept->PutBack(); };
+}
+
+void frmMath::CancelFramesOnTheChart() {
+  frmChart* c = fChart;
+  if (!c || !(PolySelectionFlag || DecaySelectionFlag)) return;
+  c->FrmPolyFit->hide();
+  c->FrmDecayWindow->hide();
+  c->FrmDecayWindow->setEnabled(false);
+  PolySelectionFlag = false;
+  DecaySelectionFlag = false;
+  // What the frames picked and had typed, and the curve their double-clicks selected.
+  if (putBackPicks_) putBackPicks_();
+  putBackPicks_ = nullptr;
+  PutBackChartSelection();
 }
 
 void frmMath::PutBackChartSelection() {

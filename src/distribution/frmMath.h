@@ -82,6 +82,8 @@ class frmMath final : public QtChildWindow {
   void KeepChartSelection();
   void PutBackChartSelection();
   void KeepFramePicks();
+  // The polynomial's or the window's frame still open on the chart ends as by its Cancel.
+  void CancelFramesOnTheChart();
 
  public:
   // What the frames pick and have typed (the polynomial's left boundary and order, the

@@ -342,5 +342,81 @@ TEST_F(ChartPickClicksTest, AWindowOpenedAgainAndClosedIsForgottenAgain) {
   EXPECT_EQ(LoadedInstance<frmMath>(), fMath);
 }
 
+// The arithmetic window shown again while one of its frames waits on the chart, and closed by
+// its Cancel or its close box: the calculation the frame was opened for goes with the window,
+// and so does the frame, as by the frame's own Cancel: the boundary, order, borders and decay
+// lengths picked and typed in it, and the curve its double-click selected, are as the frame
+// found them; the frame opened again shows the boundary in force.
+TEST_F(ChartPickClicksTest, TheArithmeticWindowClosedOverItsFrameEndsTheFrameAsItsCancel) {
+  struct Frame {
+    const char* name;
+    QRadioButton* frmMath::*option;
+    QGroupBox* frmChart::*frame;
+    QPushButton* frmChart::*cancel;
+    QLineEdit* frmChart::*box;  // the order, or the left decay length
+    QLabel* frmChart::*label;   // the left boundary shown
+    bool* picking;
+  };
+  const Frame frames[] = {
+      {"polynomial", &frmMath::OptPolynom, &frmChart::FrmPolyFit, &frmChart::CmdCancelPolySelection,
+       &frmChart::TxtOrderOfPoly, &frmChart::LblLeftBoundaryChannel, &PolySelectionFlag},
+      {"window", &frmMath::OptApplyWindow, &frmChart::FrmDecayWindow, &frmChart::CmdCancelDecay,
+       &frmChart::TxtLeftDecayLength, &frmChart::LblWindowLeftChannel, &DecaySelectionFlag},
+  };
+  const auto picks = [] {
+    return std::make_tuple(PolyLeftBoundary, PolyOrder, WindowLeftChannel, WindowRightChannel, DecayLengthLeft,
+                           DecayLengthRight);
+  };
+  QtChartControl* chart = fChart->Chart();
+  for (const Frame& f : frames)
+    for (const bool closeBox : {false, true}) {
+      SCOPED_TRACE(std::string(f.name) + (closeBox ? ", the close box" : ", Cancel"));
+      ASSERT_EQ(chart->SelectedSeries(), 0);
+      const auto before = picks();
+      const auto selection = std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex);
+      fChart->MenuEntry("mnuMath")->trigger();
+      ASSERT_NE(fMath, nullptr);
+      (fMath->*f.option)->click();
+      fMath->LstDist1->setCurrentRow(0);
+      fMath->CmdApplyMath->click();
+      ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart));
+      QApplication::processEvents();
+      for (int channel : {45, 100}) {
+        DoubleClickAt(PointPixel("Gross", channel));
+        CloseGraph();
+        if (f.frame == &frmChart::FrmPolyFit) break;
+      }
+      (fChart->*f.box)->setText("6");
+      ASSERT_NE(picks(), before) << "the frame picks and takes what is typed";
+      // The arithmetic window from the menu again, then closed.
+      fChart->MenuEntry("mnuMath")->trigger();
+      ASSERT_NE(fMath, nullptr);
+      ASSERT_TRUE(fMath->isVisible());
+      if (closeBox) fMath->close();
+      else fMath->CmdCancelMath->click();
+      QApplication::processEvents();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_EQ(picks(), before);
+      EXPECT_FALSE((fChart->*f.frame)->isVisibleTo(fChart));
+      EXPECT_FALSE(*f.picking);
+      EXPECT_EQ(chart->SelectedSeries(), 0);
+      EXPECT_EQ(std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex), selection);
+      // The frame opened again shows the boundary in force, and its Cancel keeps it.
+      fChart->MenuEntry("mnuMath")->trigger();
+      ASSERT_NE(fMath, nullptr);
+      (fMath->*f.option)->click();
+      fMath->LstDist1->setCurrentRow(0);
+      fMath->CmdApplyMath->click();
+      ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart));
+      EXPECT_EQ((fChart->*f.label)->text().toStdString(),
+                std::to_string(f.frame == &frmChart::FrmPolyFit ? PolyLeftBoundary : WindowLeftChannel));
+      (fChart->*f.cancel)->click();
+      QApplication::processEvents();
+      EXPECT_EQ(picks(), before);
+      if (fMath) fMath->CmdCancelMath->click();
+      QApplication::processEvents();
+    }
+}
+
 }  // namespace
 }  // namespace qv::test
