@@ -7,6 +7,7 @@
 #include "chart/ChartControlModel.h"
 #include "chart/ChartStyles.h"
 #include "chart/CurveCatalogue.h"
+#include "chart/ScatteringAxes.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -332,11 +333,13 @@ void AdjustXUnitToCurrentCalibration() {
 void XUnitOfAnOpening() {
   // A project opened with its distributions draws in the unit its chart was saved in, which
   // the opening has read into ChartXUnit with the limits of each unit, where its calibration
-  // gives that unit (R always; Q and 2ThetaB with a complete calibration). Otherwise the unit
-  // follows the calibration.
+  // gives that unit (R always; Q with a complete calibration, 2ThetaB with one that knows the
+  // angle too, as the axis dialog offers them). Otherwise the unit follows the calibration.
   const bool project = OpenWorkingMode && CurrentPictureInfo.EnvironmentFileFlag && ChartInUseFlag;
   const int16_t unit = ChartXUnit;
-  if (!project || !(unit == 1 || ((unit == 2 || unit == 3) && CalibrationComplete()))) {
+  const bool drawn = unit == 1 || (unit == 2 && CalibrationComplete()) ||
+                     (unit == 3 && CalibrationComplete() && TwoThetaAxisKnown());
+  if (!project || !drawn) {
     XUnitFollowsCalibration();
     return;
   }

@@ -23,13 +23,16 @@
 #include <vector>
 
 #include "app/ProgramStores.h"
+#include "chart/CurveCatalogue.h"
 #include "chart/QtChartControl.h"
+#include "chart/ScatteringAxes.h"
 #include "chart/frmAxis.h"
 #include "state/ChartState.h"
 #include "crystal/ScatteringFactors.h"
 #include "distribution/QiQWindowsFixture.h"
 #include "distribution/frmDSChart.h"
 #include "distribution/frmMath.h"
+#include "pattern/frmSampleInfo.h"
 #include "state/ProjectSaveQuestion.h"
 #include "support/ProgramState.h"
 
@@ -344,6 +347,58 @@ TEST_F(ChartAxesReopen, EveryUnitAndAxisReopensAsSavedWhereTheCalibrationDrawsIt
     EXPECT_NE(fresh.find("\nChartXUnit = " + std::to_string(c.unit) + "\n"), std::string::npos) << output;
     EXPECT_NE(fresh.find(std::string("\nXAxisAuto = ") + (c.xAuto ? "T" : "F") + "\n"), std::string::npos) << output;
     EXPECT_EQ(EveryDifference(c.stores, fresh), "") << output;
+  }
+}
+
+// The chart drawn over 2ThetaB on a pattern calibrated by the camera length and the voltage,
+// then the voltage taken out of the sample window (calibrated by the camera constant alone, the
+// window not yet left) and the project saved: the file holds 2ThetaB, but the calibration gives
+// no angle (the axis dialog refuses the unit, and every angle would be drawn at 0). Opened here
+// and by a freshly started program, the chart follows the calibration, Q on an automatic axis,
+// and the next save writes what it shows.
+TEST_F(ChartAxesReopen, AnAngleUnitThatTheCalibrationCannotDrawFollowsTheCalibration) {
+  if (!Environment(kReopenVariable).empty()) GTEST_SKIP() << "the fresh run opens the projects";
+  OpenFromFileMenu(WriteRingBmp());
+  plat.answerUnscripted = true;
+  CalibrateAndIntegrate();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(GrossExistFlag);
+  ShowAxisDialog();
+  ASSERT_NE(fAxis, nullptr);
+  fAxis->OptXunit[3]->click();
+  fAxis->OptXmanual->click();
+  fAxis->TxtXMin->setText("3");
+  fAxis->TxtXMax->setText("40");
+  fAxis->CmdOK->click();
+  ASSERT_EQ(ChartXUnit, 3);
+  ASSERT_FALSE(XAxisAuto);
+  // The camera constant kept as the entered quantity, the voltage taken out.
+  Pattern("mnuEditSampleInfo")->trigger();
+  ASSERT_NE(fSampleInfo, nullptr);
+  fSampleInfo->OptLlambda->click();
+  fSampleInfo->TxtE0->setText("");
+  ASSERT_TRUE(CalibrationComplete());
+  ASSERT_FALSE(TwoThetaAxisKnown());
+  const std::string project = TempDir() + "angle-without-wavelength.qve";
+  const std::string text = Saved(project);
+  ASSERT_NE(text.find("[GraphAppearance]"), std::string::npos);
+  Open(project);
+  EXPECT_TRUE(GrossExistFlag);
+  EXPECT_EQ(ChartXUnit, 2);
+  EXPECT_TRUE(XAxisAuto);
+  EXPECT_TRUE(QAxisValidFlag);
+  ShowAxisDialog();
+  ASSERT_NE(fAxis, nullptr);
+  EXPECT_TRUE(fAxis->OptXunit[2]->isChecked());
+  fAxis->CmdCancel->click();
+  const std::string again = TempDir() + "angle-without-wavelength-again.qve";
+  Saved(again);
+  const std::string output = ReopenedByAFreshRun({project, again});
+  for (const std::string& file : {project, again}) {
+    SCOPED_TRACE(file);
+    const std::string fresh = TextOf(file + ".stores");
+    EXPECT_NE(fresh.find("\nChartXUnit = 2\n"), std::string::npos) << output;
+    EXPECT_NE(fresh.find("\nXAxisAuto = T\n"), std::string::npos) << output;
   }
 }
 
