@@ -297,13 +297,15 @@ void SelectRawDepth(int bytesPerPixel) {
 void SelectRawByteOrder(bool ibm) { IBMByteOrderFlag = ibm; }
 
 bool RawReaderReadFile(const std::function<void()>& hideDialog) {
-  if (RawDialog.Height <= 1 || RawDialog.Width <= 1) {
+  // Each side as the picture is read with it: the nearest whole number, halves to the even one.
+  // It is that side which must be above 1 ("1.4" typed reads a picture one pixel wide), for
+  // every text the boxes take.
+  if (!(std::nearbyint(RawDialog.Height) > 1) || !(std::nearbyint(RawDialog.Width) > 1)) {
     MsgBox("First fill in the image width and height boxes!");
     return false;
   }
   // Sizes the picture cannot have, and sizes the file does not hold the pixels of, are
   // refused while the window is open to correct them.
-  // Each side as the picture is read with it: the nearest whole number, halves to the even one.
   const auto side = [](double v) { return static_cast<int64_t>(std::nearbyint(std::min(v, 1e9))); };
   const std::string& fileName = CurrentPictureInfo.InputFile.FullPathNameAndExt;
   const std::string tooLarge = PictureSizeRefusal(fileName, side(RawDialog.Width), side(RawDialog.Height));

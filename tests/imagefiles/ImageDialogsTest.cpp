@@ -242,6 +242,59 @@ TEST_F(ImageDialogsTest, RawDialogChecksTheFileWithTheSizeItReads) {
   }
 }
 
+// Sides typed in tenths from 0 to 3, in hundredths about 1.5 and in other forms of a number:
+// "Read File" refuses, the window open, every side that reads as a picture 1 pixel wide or
+// less ("1.4" reads as 1), and reads the picture with every other, at its nearest whole
+// number (halves to the even one).
+TEST_F(ImageDialogsTest, RawDialogRefusesEverySideThatReadsAsOnePixelOrLess) {
+  Input("sides.raw", std::vector<uint8_t>(64, 5));
+  frmRawReader::Instance();
+  std::vector<std::string> texts;
+  for (int tenth = 0; tenth <= 30; ++tenth) texts.push_back(std::to_string(tenth / 10) + "." + std::to_string(tenth % 10));
+  for (int hundredth = 140; hundredth <= 160; ++hundredth) texts.push_back("1." + std::to_string(hundredth - 100));
+  for (const char* t : {"1.4E0", "14E-1", "0.14E1", "1.4999999999", "+1.4", " 1.4", "1.5000000001", "1E0", "2E0"})
+    texts.push_back(t);
+  int refusedCount = 0;
+  for (int box = 0; box < 2; ++box)
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::string(kRawReaderBoxLabels[box]) + " '" + text + "'");
+      RawDialog = {};
+      RawHeaderBytes = 0;
+      DataDepthByte = 1;
+      CurrentPictureInfo.Size = {0, 0};
+      const double read = std::nearbyint(*StrtodReading(text));
+      const bool refused = !(read > 1);
+      bool leftOpen = false;
+      WhenModal([&](QWidget* w) {
+        auto* dlg = static_cast<frmRawReader*>(w);
+        dlg->Text1(2)->setText("0");
+        dlg->Text1(1 - box)->setText("3");
+        dlg->Text1(box)->setText(QString::fromStdString(text));
+        plat.answerUnscripted = true;  // the file longer than the pixels is told
+        dlg->CmdReadRaw->click();
+        plat.answerUnscripted = false;
+        leftOpen = dlg->isVisible();
+        if (leftOpen) dlg->close();
+      });
+      plat.messages.clear();
+      const bool taken = ShowRawReaderDialog();
+      EXPECT_EQ(leftOpen, refused);
+      EXPECT_EQ(plat.SawMessage("First fill in the image width and height boxes!"), refused);
+      if (refused) {
+        ++refusedCount;
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(CurrentPictureInfo.Size[box], 0);
+        continue;
+      }
+      EXPECT_TRUE(taken);
+      EXPECT_EQ(CurrentPictureInfo.Size[box], read);
+      EXPECT_EQ(CurrentPictureInfo.Size[1 - box], 3);
+      EXPECT_EQ(PatternPixels(CurrentPictureInfo.Size[1], CurrentPictureInfo.Size[0]), 5);
+    }
+  // Both outcomes are generated.
+  EXPECT_GT(refusedCount, 30);
+}
+
 TEST_F(ImageDialogsTest, RealRawDialogStaysOpenUntilTheSizeFits) {
   Input("r.dat", std::vector<uint8_t>(4 * 4, 0));
   ControlEventsEnabled = true;
