@@ -204,6 +204,22 @@ std::optional<int16_t> PickedChannel(int16_t index, const std::string& curve) {
   return CInt(*r);
 }
 
+// A picked channel that must be a channel of the distribution (an amorphous point, whose
+// height is read there): the channel when it lies among the distribution's channels 1..Rdim;
+// nothing, after the message naming the point's channel and the channels held, where it lies
+// below the first (a point of a curve over Q of its own below the first channel's Q) or beyond
+// the last (a point of a longer curve). The fitting interval may reach beyond the channels:
+// the fit cuts it to the data of its target.
+std::optional<int16_t> ChannelOfTheDistribution(std::optional<int16_t> channel, const std::string& curve,
+                                                const std::string& what) {
+  if (!channel) return std::nullopt;
+  if (*channel >= 1 && *channel <= Rdim) return channel;
+  MsgBox(what + " is a channel of the distribution, from 1 to " + std::to_string(Rdim) +
+         "; the point double-clicked on \"" + curve + "\" lies at channel " + std::to_string(*channel) +
+         ". Please double-click on another point.");
+  return std::nullopt;
+}
+
 void PickFittingInterval(int16_t index, PickModeView& view, const std::string& curve) {
   if (IntervalPointCount > 1) {
     MsgBox("Unexpected situation: too many points definied for fitting inteval => reset to zero => Start again");
@@ -296,8 +312,9 @@ void PickAmorphousPoint(int16_t index, PickModeView& view, const std::string& cu
     AmorphousPointCount = 0;
     return;
   }
-  // The points are channels of the chart, whatever curve is clicked.
-  const std::optional<int16_t> channel = PickedChannel(index, curve);
+  // The points are channels of the distribution, whatever curve is clicked.
+  const std::optional<int16_t> channel =
+      ChannelOfTheDistribution(PickedChannel(index, curve), curve, "A point of an amorphous peak");
   if (!channel) return;
   const std::optional<double> height = NetIntensityForFit(*channel);
   if (!height) return;

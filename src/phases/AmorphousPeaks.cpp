@@ -154,9 +154,13 @@ void DetermineAmorphousParameters() {
         DropAllAmorphousPeaks();
         return;
       }
-      if (!(x0 >= 0 && x0 <= channels)) {
+      // Its top is a place on the distribution's channels, from the first to the last (a top
+      // at either end as the parabola's rounding gives it): a top below channel 1 (a Gaussian
+      // falling from the first channels) lies at no channel.
+      constexpr double kTopRounding = 1e-6;
+      if (!(x0 >= 1 - kTopRounding && x0 <= channels + kTopRounding)) {
         MsgBox(peak + "  p(2) =" + NumText(p2) + "\r\nThe top of the Gaussian through its three points lies at channel " +
-               NumText(x0) + ", outside the channels of the distribution (0 to " + NumText(channels) +
+               NumText(x0) + ", outside the channels of the distribution (1 to " + NumText(channels) +
                "). Pick three points over the peak.");
         DropAllAmorphousPeaks();
         return;

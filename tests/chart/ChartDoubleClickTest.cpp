@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -304,6 +305,75 @@ TEST_F(DoubleClickTest, AmorphousPointAndPolynomialBoundaryOnAMemoryAreChannelsO
   EXPECT_EQ(Window().LblLeftBoundaryChannel->text().toStdString(), std::to_string(channel));
   PolySelectionFlag = false;
   FitTo = "Gross";
+  QAxis.Erase();
+  NPointsInMemory(2) = 0;
+  NCompareMemories = 0;
+  p = PictureInfo{};
+}
+
+// A point of a compare memory whose Q lies at a radius about the first channel and about the
+// last: an amorphous point is the channel of its Q when that is a channel of the distribution
+// (1 to 200); below the first channel (a radius under 0.5 rounds to 0) or beyond the last it is
+// refused in words naming the point's channel and the channels held, nothing stored. Channel
+// 0 was taken as a point, its height read below the distribution, and a channel beyond the
+// last ended in "Error in".
+TEST_F(DoubleClickTest, AmorphousPointsAreChannelsOfTheDistribution) {
+  PictureInfo& p = Calibrated();
+  QAxis.ReDim(1, Rdim);
+  for (long i = 1; i <= Rdim; ++i) QAxis(i) = Q1pernmfromRpixel(20, 1000, static_cast<double>(i), 0.0251);
+  std::vector<double> radii;
+  // Clear of the halves, which the two roundings of a Q could take either way.
+  for (int tenth = 0; tenth <= 25; ++tenth) radii.push_back(tenth / 10.0 + 0.03);
+  for (int tenth = -15; tenth <= 25; ++tenth) radii.push_back(Rdim + tenth / 10.0 + 0.03);
+  radii.push_back(Rdim + 1000);
+  NCompareMemories = 2;
+  NPointsInMemory(2) = static_cast<int16_t>(radii.size());
+  CompareX.ReDim(1, static_cast<long>(radii.size()), 1, 5);
+  CompareI.ReDim(1, static_cast<long>(radii.size()), 1, 5);
+  for (size_t j = 0; j < radii.size(); ++j) {
+    CompareX(static_cast<long>(j + 1), 2) = Q1pernmfromRpixel(20, 1000, radii[j], 0.0251);
+    CompareI(static_cast<long>(j + 1), 2) = 500;
+  }
+  AmorphousModelQuantifiedFlag = true;
+  NAmorphousPeaks = 1;
+  AmorphousPeakDefinitionPoints.ReDim(1, 3, 1, 1);
+  AmorphousPeakDefinitionData.ReDim(1, 3, 1, 1);
+  FitTo = "Gross";
+  int refused = 0;
+  for (size_t j = 0; j < radii.size(); ++j) {
+    SCOPED_TRACE("a point at radius " + std::to_string(radii[j]));
+    const auto point = static_cast<int16_t>(j + 1);
+    const double channel = std::nearbyint(RpixelfromQ1pernm(CompareX(point, 2), 20, 1000, 0.0251));
+    AmorphousPointCount = 0;
+    AmorphousPeakDefinitionPoints(1, 1) = -7;
+    AmorphousPeakDefinitionData(1, 1) = -7;
+    for (QLabel* l : Window().LblPoint1) l->setText("");
+    plat.messages.clear();
+    plat.answerUnscripted = true;
+    DoubleClick(9, point);
+    plat.answerUnscripted = false;
+    EXPECT_FALSE(plat.SawMessage("Error in"));
+    if (channel >= 1 && channel <= Rdim) {
+      EXPECT_TRUE(plat.messages.empty());
+      EXPECT_EQ(AmorphousPeakDefinitionPoints(1, 1), channel);
+      EXPECT_EQ(AmorphousPeakDefinitionData(1, 1), Gross(static_cast<long>(channel)) - 100);
+      EXPECT_EQ(AmorphousPointCount, 1);
+      continue;
+    }
+    ++refused;
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(plat.messages[0], "A point of an amorphous peak is a channel of the distribution, from 1 to 200; the "
+                                "point double-clicked on \"Memory 2\" lies at channel " +
+                                    std::to_string(static_cast<long>(channel)) +
+                                    ". Please double-click on another point.");
+    EXPECT_EQ(AmorphousPointCount, 0);
+    EXPECT_EQ(AmorphousPeakDefinitionPoints(1, 1), -7);
+    EXPECT_EQ(AmorphousPeakDefinitionData(1, 1), -7);
+    EXPECT_TRUE(Window().LblPoint1[0]->text().isEmpty());
+  }
+  EXPECT_GE(refused, 20);
+  AmorphousModelQuantifiedFlag = false;
+  AmorphousPointCount = 0;
   QAxis.Erase();
   NPointsInMemory(2) = 0;
   NCompareMemories = 0;

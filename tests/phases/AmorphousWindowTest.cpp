@@ -223,7 +223,7 @@ TEST_F(AmorphousWindow, ThreePointsWithoutAGaussianOfTheirOwnAreRefused) {
     w = std::sqrt(-2 / p2);
     x0 = -p1 / (2 * p2);
     const double span = x3 - x1, top = l2 - p2 * (x2 - x0) * (x2 - x0);
-    return w <= Rdim && 10 * w >= span && x0 >= 0 && x0 <= Rdim && top >= 0 &&
+    return w <= Rdim && 10 * w >= span && x0 >= 1 && x0 <= Rdim && top >= 0 &&
            std::isfinite(std::sqrt(-3.14159265358979 / p2) * std::exp(top));
   };
   int taken = 0, refused = 0;
@@ -261,6 +261,64 @@ TEST_F(AmorphousWindow, ThreePointsWithoutAGaussianOfTheirOwnAreRefused) {
   // Both outcomes are generated, the level and straight shapes among the refused.
   EXPECT_GE(taken, 10);
   EXPECT_GE(refused, 60);
+}
+
+// Three points picked at the first three channels and at the last three, on Gaussians whose
+// top lies from two channels before the first to a channel beyond the last in quarters: a top
+// among the channels (1 to the last) is taken where it lies, a fraction between channels
+// among them; a top below channel 1 or beyond the last is refused in words at "OK", naming
+// the channels, the peak defined before kept. A top at channel 0.5 was taken.
+TEST_F(AmorphousWindow, AGaussianWhoseTopLiesOutsideTheChannelsIsRefused) {
+  FitStraightBackground();
+  QAction* define = fChart->MenuEntry("mnuQuantifyModelAmorphous");
+  const auto good = [&] {
+    define->trigger();
+    for (int c : {45, 60, 75}) DoubleClickOnCurve("Gross", c);
+    fChart->CmdOKAmorphousDefinition->click();
+  };
+  good();
+  ASSERT_EQ(NAmorphousPeaks, 1);
+  const double goodTop = AmorphousPeakPositions(1);
+  const int last = Rdim;
+  std::vector<std::pair<std::vector<int>, double>> cases;
+  for (int k = 0; k <= 18; ++k) cases.push_back({{1, 2, 3}, -2 + 0.25 * k + 0.05});
+  for (int k = 0; k <= 13; ++k) cases.push_back({{last - 2, last - 1, last}, last - 2 + 0.25 * k + 0.05});
+  int taken = 0, refused = 0;
+  for (const auto& [channels, x0] : cases) {
+    SCOPED_TRACE("a top at channel " + NumText(x0));
+    // Heights on a Gaussian six channels wide, 1000 at its top, above the background.
+    for (int c : channels) Gross(c) = BKGFitted(c) + 1000 * std::exp(-2 * (c - x0) * (c - x0) / 36);
+    const std::string before = WorkStoresBut();
+    plat.messages.clear();
+    plat.answerUnscripted = true;
+    define->trigger();
+    ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
+    for (int c : channels) DoubleClickOnCurve("Gross", c);
+    fChart->CmdOKAmorphousDefinition->click();
+    plat.answerUnscripted = false;
+    EXPECT_FALSE(fChart->FrmAmorphousDefinition->isVisible());
+    ASSERT_EQ(NAmorphousPeaks, 1);
+    if (x0 >= 1 && x0 <= last) {
+      ++taken;
+      EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+      EXPECT_NEAR(AmorphousPeakPositions(1), x0, 1e-6);
+      EXPECT_NEAR(AmorphousPeakWidths(1), 6, 1e-6);
+      good();
+    } else {
+      ++refused;
+      ASSERT_EQ(plat.messages.size(), 1u);
+      EXPECT_NE(plat.messages[0].find("The top of the Gaussian through its three points lies at channel "),
+                std::string::npos)
+          << plat.messages[0];
+      EXPECT_NE(plat.messages[0].find(", outside the channels of the distribution (1 to " + NumText(last) + ")"),
+                std::string::npos)
+          << plat.messages[0];
+      EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), before), "");
+    }
+    EXPECT_NEAR(AmorphousPeakPositions(1), goodTop, 1e-9);
+  }
+  EXPECT_GE(taken, 12);
+  EXPECT_GE(refused, 12);
 }
 
 // Three points on a Gaussian peak of the distribution, wherever the user picks them on it:
