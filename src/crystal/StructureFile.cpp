@@ -444,8 +444,6 @@ void OpenStructure(CrystalStructure& s) {
       }
       file = StructureFileForRefinement;
     }
-    TakeLocation(file);
-    AtomicPositionRefinableChecked = false;
   } catch (const std::exception& e) {
     MsgBox(LoadFailureText(file, e));
     ErrorOccurred = true;
@@ -457,6 +455,15 @@ void OpenStructure(CrystalStructure& s) {
     ErrorOccurred = true;
     return;
   }
+  // The folder of a file read and taken becomes the default; a file refused leaves it.
+  try {
+    TakeLocation(file);
+  } catch (const std::exception& e) {
+    MsgBox(LoadFailureText(file, e));
+    ErrorOccurred = true;
+    return;
+  }
+  AtomicPositionRefinableChecked = false;
   s = std::move(loaded);
   s.FillWyckoffListFlag = SelectStructureFileInDialog;
   try {

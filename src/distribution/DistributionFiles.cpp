@@ -594,15 +594,19 @@ void Load_kIToCompareMemory(int16_t m) {
   try {
     std::string drive, path, bare, ext, cls;
     ParseName(DistributionInputFileName, drive, path, bare, ext, cls);
-    Drive_distribution = drive;
-    Path_distribution = path;
     StoredDistribution d;
     if (!ReadDistributionFile(DistributionInputFileName, d)) return;
     Plat().SetStatusText(StatusPanel::Status, "Loading data to compare memory ... Please wait ...");
     // A refusal for want of calibration stops here; the one for a full set ends as a load.
-    if (!StoreInMemory(m, d) && CompareMemoryFree) {
+    const bool stored = StoreInMemory(m, d);
+    if (!stored && CompareMemoryFree) {
       Plat().SetStatusText(StatusPanel::Status, "Status");
       return;
+    }
+    // The folder of a file read and stored becomes the default; a file refused leaves it.
+    if (stored) {
+      Drive_distribution = drive;
+      Path_distribution = path;
     }
     ErrorOccurred = false;
     FillTomb();

@@ -106,12 +106,17 @@ ConvLibOutcome CallConvLibRaw(const char* exportName, ConvLibCaller caller,
   std::string drive, path, name, ext, status;
   ParseName(chosen, drive, path, name, ext, status);
   if (drive.empty() && path.empty()) return ConvLibOutcome::Failed;
+  // The library is looked for in the folder chosen; a folder where it cannot be loaded does
+  // not become the program's folder.
+  const std::string driveBefore = Drive_Program, pathBefore = Path_Program;
   Drive_Program = drive;
   Path_Program = path;
   if (void* f = BindConvLibFunction(exportName)) {
     call(f);
     return ConvLibOutcome::Done;
   }
+  Drive_Program = driveBefore;
+  Path_Program = pathBefore;
   return ConvLibOutcome::Failed;
 }
 

@@ -919,10 +919,6 @@ bool frmCrystCalc::LoadFromStructure() {
       return false;
     }
     dialogFileName = answer.fileName;
-    std::string drive, path, name, ext, kind;
-    ParseName(dialogFileName, drive, path, name, ext, kind);
-    Drive_structure = drive;
-    Path_structure = path;
   } catch (const std::exception& e) {
     MsgBox("Error in loading file: " + dialogFileName + " Error " + std::to_string(ErrNumber(e)) + ErrDescription(e) +
            InformDeveloperText);
@@ -933,7 +929,12 @@ bool frmCrystCalc::LoadFromStructure() {
     IndexingStructure model = CurrentIndexingStructure;
     const bool ok = ReadIndexingModelFromStructureFile(dialogFileName, model);
     if (!ok) return false;
+    // The folder of a file read and taken becomes the default; a file refused leaves it.
+    std::string drive, path, name, ext, kind;
+    ParseName(dialogFileName, drive, path, name, ext, kind);
     CurrentIndexingStructure = model;  // committed whole
+    Drive_structure = drive;
+    Path_structure = path;
     return true;
   } catch (const std::exception& e) {
     MsgBox("Error in  mnuCrystCalcLoad_Click: #" + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) +

@@ -117,10 +117,6 @@ bool GetPhase() {
       return false;
     }
     path = MarkerFileName = res.fileName;
-    std::string d = drive, p = folder, n, ext, kind;
-    ParseName(path, d, p, n, ext, kind);
-    drive = d;
-    folder = p;
   }
   m.Name = FileBaseName(path);
   for (long k = 1; k < NMarkers; ++k)
@@ -129,7 +125,15 @@ bool GetPhase() {
       UserAbort = true;
       return false;
     }
-  return ReadMarkerFile(path, m);
+  if (!ReadMarkerFile(path, m)) return false;
+  // The folder of a file chosen, read and taken becomes the default; a file refused leaves it.
+  if (!MarkersFromProject) {
+    std::string d = drive, p = folder, n, ext, kind;
+    ParseName(path, d, p, n, ext, kind);
+    drive = d;
+    folder = p;
+  }
+  return true;
 }
 
 void InstallMarkerFileSource() {

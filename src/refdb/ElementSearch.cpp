@@ -73,16 +73,19 @@ bool CardFilePresent() {
       return false;
     }
     PdfDatabaseFile = chosen.fileName;
-    std::string drive, path, name, ext, kind;
-    ParseName(chosen.fileName, drive, path, name, ext, kind);
-    Drive_Pdf = drive;
-    Path_Pdf = path;
     PdfRecordCount = CardFileRecordCount(PdfDatabaseFile);
     if (PdfRecordCount == 0) {
       UserAbort = true;
       MsgBox("Illegal data file with zero length");
       return false;
     }
+    CardFile check(PdfDatabaseFile);  // refuses records with line ends
+    // The folder of a card file chosen and taken becomes the default; one refused leaves it.
+    std::string drive, path, name, ext, kind;
+    ParseName(chosen.fileName, drive, path, name, ext, kind);
+    Drive_Pdf = drive;
+    Path_Pdf = path;
+    return true;
   }
   CardFile check(PdfDatabaseFile);  // refuses records with line ends
   return true;

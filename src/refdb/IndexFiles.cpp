@@ -235,11 +235,12 @@ bool BuildPdfIndexFiles() {
       request.fileName = PdfCardFileName();
       const FileDialogResult chosen = Plat().FileDialog(request);
       if (chosen.cancelled) return false;  // nothing touched
+      file = std::make_unique<CardFile>(chosen.fileName);
+      // The folder of a card file chosen and taken becomes the default; one refused leaves it.
       std::string drive, path, name, ext, kind;
       ParseName(chosen.fileName, drive, path, name, ext, kind);
       Drive_Pdf = drive;
       Path_Pdf = path;
-      file = std::make_unique<CardFile>(chosen.fileName);
     }
     // The index folder, corrected in the options window or given up.
     while (!FolderExists(IndexFolder())) {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -164,6 +165,56 @@ TEST_F(CompareMemoriesWindowTest, CopySaveLoadExportAndDelete) {
   EXPECT_FALSE(Item("mnuFileSaveAsFromIndividualMemory", 1)->isEnabled());
   EXPECT_TRUE(Item("mnuFileLoadToIndividualMemory", 1)->isEnabled());
   EXPECT_FALSE(Item("mnuFileLoadToIndividualMemory", 2)->isEnabled());
+}
+
+// A distribution file chosen in another folder for the next compare memory and refused (a
+// .chi file, no distribution file, an empty one, one cut short, one that cannot be read)
+// leaves the distribution folder of the settings where it was, as the dialog's Cancel does;
+// it moved to the refused file's folder. A file read and stored from there then moves it.
+TEST_F(CompareMemoriesWindowTest, ADistributionFileRefusedLeavesTheDistributionFolder) {
+  Item("mnuDistributionGross")->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  const std::string settled = TempDir(), elsewhere = TempDir() + "elsewhere/";
+  std::filesystem::create_directories(elsewhere);
+  const std::string good = elsewhere + "kept.dat", chi = elsewhere + "kept.chi";
+  plat.AnswerFile(good, 2, "Save as ... ");
+  Item("mnuFileSaveAsFromIndividualMemory", 1)->trigger();
+  plat.AnswerFile(chi, 2, "Save as ... ");
+  Item("mnuFileSaveZidaza")->trigger();
+  Drive_distribution.clear();
+  Path_distribution = settled;
+  std::string whole;
+  {
+    std::ifstream in(good, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::pair<std::string, std::string>> contents = {{"no distribution file", "a picture, say\r\n"},
+                                                               {"an empty file", ""}};
+  for (size_t cut : {whole.size() / 8, whole.size() / 2})
+    contents.emplace_back("cut after " + std::to_string(cut) + " bytes", whole.substr(0, cut));
+  std::vector<std::pair<std::string, std::string>> files = {{"a .chi file", chi}};
+  for (const auto& [name, content] : contents) {
+    const std::string path = elsewhere + "refused" + std::to_string(files.size()) + ".dat";
+    std::ofstream(path, std::ios::binary) << content;
+    files.emplace_back(name, path);
+  }
+  files.emplace_back("a folder", elsewhere + "folder.dat");
+  std::filesystem::create_directories(files.back().second);
+  for (const auto& [name, path] : files) {
+    SCOPED_TRACE(name);
+    plat.messages.clear();
+    plat.AnswerFile(path, 1, "Open ... ");
+    plat.answerUnscripted = true;
+    Item("mnuFileLoadToIndividualMemory", 2)->trigger();
+    plat.answerUnscripted = false;
+    EXPECT_FALSE(plat.messages.empty()) << "refused without a word";
+    EXPECT_EQ(NCompareMemories, 1);
+    EXPECT_EQ(Drive_distribution + Path_distribution, settled);
+  }
+  plat.AnswerFile(good, 1, "Open ... ");
+  Item("mnuFileLoadToIndividualMemory", 2)->trigger();
+  EXPECT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(Drive_distribution + Path_distribution, elsewhere);
 }
 
 // A sector copied into a compare memory goes through the same store as every other copy:

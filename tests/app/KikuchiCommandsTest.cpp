@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/KikuchiRoadFixture.h"
+#include "app/ProgramStores.h"
 #include "app/frmMainMD.h"
 #include "common/CartesianFrame.h"
 #include "common/NumberText.h"
@@ -814,6 +815,64 @@ TEST_F(KikuchiCommandsTest, SolveRefusesAModelWhoseCellCannotExist) {
                                     "= beta = gamma = 90 degrees.\r\nCorrect the file, or choose another structure file.");
     EXPECT_EQ(NOrientedKikuchiSolutions, 0);
   }
+}
+
+// The model file chosen in its dialog and refused (no model file, one cut short, an empty
+// one, one that cannot be read, one whose cell cannot exist) leaves the structure folder of
+// the settings where it was, as the dialog's Cancel does: it moved to the refused file's
+// folder. A model read and taken from that folder then moves it there.
+TEST_F(KikuchiCommandsTest, AModelFileRefusedLeavesTheStructureFolder) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  const std::string dir = TempDir();
+  frmMarkKikuchiLines* k = MarkedForTheSolve(c, dir);
+  ASSERT_NE(k, nullptr);
+  const std::string settled = dir + "models/", elsewhere = dir + "elsewhere/";
+  fs::create_directories(settled);
+  fs::create_directories(elsewhere);
+  Drive_structure.clear();
+  Path_structure = settled;
+  const std::string model = WriteModel(elsewhere, c);
+  std::string whole;
+  {
+    std::ifstream in(model, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  KikuchiPatternCase flat = c;
+  flat.Name = "Flat";
+  flat.Cell[5] = 180;
+  const std::string unreadable = elsewhere + "folder.str";
+  fs::create_directories(unreadable);
+  std::vector<std::pair<std::string, std::string>> refused = {
+      {"no model file", "a picture, say\r\n"}, {"an empty file", ""}};
+  for (size_t cut : {whole.size() / 4, whole.size() / 2, whole.size() * 3 / 4})
+    refused.emplace_back("cut after " + std::to_string(cut) + " bytes", whole.substr(0, cut));
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& [name, content] : refused) {
+    const std::string path = elsewhere + "refused" + std::to_string(files.size()) + ".str";
+    std::ofstream(path, std::ios::binary) << content;
+    files.emplace_back(name, path);
+  }
+  files.emplace_back("a folder", unreadable);
+  files.emplace_back("a cell that cannot exist", WriteModel(elsewhere, flat));
+  const std::string settings = StoresText({StoreKind::Setting});
+  for (const auto& [name, path] : files) {
+    SCOPED_TRACE(name);
+    plat.messages.clear();
+    plat.AnswerFile(path, 1, "Model structure");
+    plat.answerUnscripted = true;
+    MenuItem(k, "mnuKLSolve")->trigger();
+    plat.answerUnscripted = false;
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_FALSE(plat.messages.empty()) << "refused without a word";
+    EXPECT_FALSE(plat.SawMessage("Do you want to continue ?"));
+    EXPECT_EQ(Drive_structure + Path_structure, settled);
+    EXPECT_EQ(StoreTextDifferences(StoresText({StoreKind::Setting}), settings), "");
+  }
+  plat.AnswerFile(model, 1, "Model structure");
+  plat.AnswerMsgBox(MsgResult::No, "Do you want to continue ?");
+  MenuItem(k, "mnuKLSolve")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(Drive_structure + Path_structure, elsewhere);
 }
 
 // The Kikuchi-line window opens at three quarters of the pattern window's width and a

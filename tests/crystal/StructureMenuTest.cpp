@@ -5,6 +5,10 @@
 #include <QPushButton>
 #include <array>
 #include <fstream>
+#include <vector>
+#include <string>
+#include <iterator>
+#include <filesystem>
 
 #include "StructureFixture.h"
 #include "crystal/StructureFile.h"
@@ -135,6 +139,64 @@ TEST_F(StructureMenu, AStructureWhoseCellCannotExistIsRefusedNamingTheFileAndThe
     EXPECT_EQ(plat.messages[0], message);
     EXPECT_EQ(CurrentStructure.Name, "Cu");
   }
+}
+
+// A structure file chosen in another folder and refused (no structure file, one cut short,
+// an empty one, one that cannot be read, one whose cell cannot exist) leaves the structure
+// folder of the settings where it was, as the dialog's Cancel does, and the structure in hand;
+// it moved to the refused file's folder. A file read and taken from there then moves it.
+TEST_F(StructureMenu, AFileRefusedLeavesTheStructureFolder) {
+  const std::string settled = Path_structure, elsewhere = TempDir() + "elsewhere/";
+  std::filesystem::create_directories(elsewhere);
+  auto cu = MakeStructure(kCubic, 3.615, 3.615, 3.615, 90, 90, 90, 225, "F m -3 m");
+  cu.Name = "Cu";
+  for (const auto& p : {std::array<double, 3>{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}})
+    AddSite(cu, {1, "Cu", 29, 1, "4 a", p[0], p[1], p[2]});
+  WriteStructureFile(settled + "Cu.str", cu);
+  plat.AnswerFile(settled + "Cu.str", 1, "Open");
+  MenuItem(w, "mnuStructureLoad")->trigger();
+  ASSERT_EQ(CurrentStructure.Name, "Cu");
+  cu.Name = "Copper";
+  const std::string good = elsewhere + "Copper.str";
+  WriteStructureFile(good, cu);
+  std::string whole;
+  {
+    std::ifstream in(good, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::pair<std::string, std::string>> contents = {
+      {"no structure file", "a picture, say\r\n"},
+      {"an empty file", ""},
+      {"a cell that cannot exist",
+       "\"Quorvane\"\r\n\" V_1.0.0\"\r\n\"Flat\"\r\n6,\"Cubic\"\r\n4,4,4,90,90,180\r\n225,\"F m -3 m\"\r\n1\r\n"
+       "1,\"Cu\",1,\"1 a\",0,0,0,0,29,0,0\r\n"}};
+  for (size_t cut : {whole.size() / 4, whole.size() / 2, whole.size() * 3 / 4})
+    contents.emplace_back("cut after " + std::to_string(cut) + " bytes", whole.substr(0, cut));
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& [name, content] : contents) {
+    const std::string path = elsewhere + "refused" + std::to_string(files.size()) + ".str";
+    std::ofstream(path, std::ios::binary) << content;
+    files.emplace_back(name, path);
+  }
+  files.emplace_back("a folder", elsewhere + "folder.str");
+  std::filesystem::create_directories(files.back().second);
+  for (const auto& [name, path] : files) {
+    SCOPED_TRACE(name);
+    plat.messages.clear();
+    plat.AnswerFile(path, 1, "Open");
+    plat.answerUnscripted = true;
+    MenuItem(w, "mnuStructureLoad")->trigger();
+    plat.answerUnscripted = false;
+    EXPECT_FALSE(plat.messages.empty()) << "refused without a word";
+    EXPECT_EQ(Drive_structure + Path_structure, settled);
+    EXPECT_EQ(CurrentStructure.Name, "Cu");
+  }
+  plat.messages.clear();
+  plat.AnswerFile(good, 1, "Open");
+  MenuItem(w, "mnuStructureLoad")->trigger();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_EQ(CurrentStructure.Name, "Copper");
+  EXPECT_EQ(Drive_structure + Path_structure, elsewhere);
 }
 
 TEST_F(StructureMenu, QuittingTheStructureWindowGivesThePatternWindowBack) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ImageTestSupport.h"
 #include "imagefiles/ConvLibBinding.h"
 
@@ -62,6 +65,21 @@ TEST_F(ConvLibBindingTest, CancelOrAWrongFolderEndsInTheCallersFailureRoad) {
   plat.AnswerMsgBox(MsgResult::OK, "is not found");
   plat.CancelFile();
   EXPECT_EQ(RenderOne(1.f, b), ConvLibOutcome::Cancelled);
+}
+
+// A file chosen in another folder where the library cannot be loaded leaves the program
+// folder of the settings where it was, as the dialog's Cancel does; it moved there.
+TEST_F(ConvLibBindingTest, AFolderWithoutTheLibraryLeavesTheProgramFolder) {
+  Path_Program = TempDir();
+  const std::string elsewhere = TempDir() + "elsewhere/";
+  std::filesystem::create_directories(elsewhere);
+  std::ofstream(elsewhere + "x.so", std::ios::binary) << '\0';
+  plat.AnswerMsgBox(MsgResult::OK, "File libSVelmar.so is not found");
+  plat.AnswerFile(elsewhere + "x.so", 1, "Locate ... ");
+  uint8_t b = 0;
+  EXPECT_EQ(RenderOne(1.f, b), ConvLibOutcome::Failed);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(Drive_Program + Path_Program, TempDir());
 }
 
 TEST_F(ConvLibBindingTest, RepromptLinesKeepTheirWording) {

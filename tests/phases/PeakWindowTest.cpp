@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <filesystem>
 #include <fstream>
 
 #include "PhasesFixture.h"
@@ -357,6 +358,70 @@ TEST_F(PeakWindow, MarkerFilesJoinTheMarkerSet) {
   plat.CancelFile("Open");
   fChart->MenuEntry("mnuMarkerAddEDM")->trigger();
   EXPECT_EQ(NMarkers, 2);
+  for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{};
+  NMarkers = 0;
+}
+
+// A marker file chosen in another folder and refused (a spacing not above 0, an intensity
+// beyond 100, no numbers, no lines, one that cannot be read, the name of a marker shown
+// already) leaves the marker folder of the settings where it was, as the dialog's Cancel
+// does, for the electron-diffraction and the text markers alike; it moved to the refused
+// file's folder. A file read and taken from there then moves it.
+TEST_F(PeakWindow, AMarkerFileRefusedLeavesTheMarkerFolder) {
+  OpenGoldPattern();
+  for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{};
+  NMarkers = 0;
+  MinInttoShow = 1;
+  const std::string settled = TempDir() + "settled/", elsewhere = TempDir() + "elsewhere/";
+  std::filesystem::create_directories(settled);
+  std::filesystem::create_directories(elsewhere);
+  const std::string shown = elsewhere + "gold.xrd";
+  std::ofstream(shown, std::ios::binary) << "2.3546,100\r\n";
+  const std::pair<const char*, const char*> contents[] = {
+      {"a spacing not above 0", "-2.3546,100\r\n"},
+      {"an intensity beyond 100", "2.3546,150\r\n"},
+      {"no numbers", "a picture, say\r\n"},
+      {"no lines", ""},
+  };
+  struct Kind {
+    const char* command;
+    std::string* drive;
+    std::string* path;
+    const char* ext;
+  };
+  for (const Kind& k : {Kind{"mnuMarkerAddEDM", &Drive_EDM, &Path_EDM, ".edm"},
+                        Kind{"mnuMarkerAddTxt", &Drive_XRDMarker, &Path_XRDMarker, ".xrd"}}) {
+    SCOPED_TRACE(k.command);
+    Drive_EDM.clear();
+    Drive_XRDMarker.clear();
+    Path_EDM = Path_XRDMarker = settled;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& [name, content] : contents) {
+      const std::string path = elsewhere + "refused" + std::to_string(files.size()) + k.ext;
+      std::ofstream(path, std::ios::binary) << content;
+      files.emplace_back(name, path);
+    }
+    files.emplace_back("a folder", elsewhere + "folder" + k.ext);
+    std::filesystem::create_directories(files.back().second);
+    if (NMarkers == 1) files.emplace_back("the name of a marker shown", shown);
+    for (const auto& [name, path] : files) {
+      SCOPED_TRACE(name);
+      plat.messages.clear();
+      plat.AnswerFile(path, 2, "Open");
+      plat.answerUnscripted = true;
+      fChart->MenuEntry(k.command)->trigger();
+      plat.answerUnscripted = false;
+      EXPECT_FALSE(plat.messages.empty()) << "refused without a word";
+      EXPECT_EQ(*k.drive + *k.path, settled);
+      EXPECT_EQ(NMarkers, std::string(k.ext) == ".edm" ? 0 : 1);
+    }
+    if (NMarkers == 0) {
+      plat.AnswerFile(shown, 2, "Open");
+      fChart->MenuEntry(k.command)->trigger();
+      ASSERT_EQ(NMarkers, 1);
+      EXPECT_EQ(*k.drive + *k.path, elsewhere);
+    }
+  }
   for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{};
   NMarkers = 0;
 }

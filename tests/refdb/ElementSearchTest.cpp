@@ -270,6 +270,32 @@ TEST_F(ElementSearch, AnEntryInsideACardIsRefused) {
   EXPECT_EQ(ResultCount, 0);
 }
 
+// A card file not where the settings say, the user pointing at one in another folder that is
+// refused (an empty file, one whose records hold line ends): the database folder of the
+// settings stays where it was, as at the dialog's Cancel; it moved to the refused file's.
+TEST_F(ElementSearch, ACardFileRefusedLeavesTheDatabaseFolder) {
+  const std::string folder = Drive_Pdf + Path_Pdf, elsewhere = Path_Pdf + "elsewhere/";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::rename(Path_Pdf + "Pdf2.dat", Path_Pdf + "Pdf2.kept");
+  std::ofstream(elsewhere + "empty.dat").flush();
+  {
+    std::ofstream out(elsewhere + "Pdf2.dat", std::ios::binary);
+    out << CardRecord("Si", "000001", '7') << "\r\n" << CardRecord("Si", "000002", '7') << "\r\n";
+  }
+  Select({8});
+  for (const std::string file : {elsewhere + "empty.dat", elsewhere + "Pdf2.dat"}) {
+    SCOPED_TRACE(file);
+    plat.AnswerMsgBox(MsgResult::OK, "You do not seem to have a legal copy");
+    plat.AnswerFile(file);
+    plat.AnswerMsgBox(MsgResult::OK, file == elsewhere + "empty.dat" ? "Illegal data file with zero length" : file);
+    UserAbort = ErrorOccurred = false;
+    EXPECT_TRUE(SearchIndexFiles().empty());
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(Drive_Pdf + Path_Pdf, folder);
+  }
+  UserAbort = ErrorOccurred = false;
+}
+
 // A card file not where the settings say: the user points at it (or cancels, or picks an
 // empty file).
 TEST_F(ElementSearch, TheCardFileLocatedByTheUser) {

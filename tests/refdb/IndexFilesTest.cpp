@@ -102,6 +102,29 @@ TEST_F(IndexFiles, AnEmptyCardFileGivesHeadersOnly) {
   for (int z = 1; z <= 105; ++z) ASSERT_EQ(Bytes(IndexFileName(z)), Ints({1, 1})) << z;
 }
 
+// The card file missing, the user pointing at one in another folder whose records hold line
+// ends: refused by name, the old set kept and the database folder of the settings where it
+// was, as at the dialog's Cancel; it moved to the refused file's folder.
+TEST_F(IndexFiles, ACardFileRefusedLeavesTheDatabaseFolder) {
+  Cards({CardRecord("Fe2 O3", "000001", '7')});
+  Build();
+  const std::string old = Bytes(IndexFileName(8));
+  const std::string folder = Drive_Pdf + Path_Pdf, elsewhere = Path_Pdf + "elsewhere/";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::remove(Path_Pdf + "Pdf2.dat");
+  {
+    std::ofstream out(elsewhere + "Pdf2.dat", std::ios::binary);
+    out << CardRecord("Si", "000001", '7') << "\r\n" << CardRecord("Si", "000002", '7') << "\r\n";
+  }
+  plat.AnswerMsgBox(MsgResult::OK, "You do not seem to have a legal copy");
+  plat.AnswerFile(elsewhere + "Pdf2.dat", 1, "Open Pdf2 database");
+  plat.AnswerMsgBox(MsgResult::OK, elsewhere + "Pdf2.dat");
+  EXPECT_FALSE(BuildPdfIndexFiles());
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(Bytes(IndexFileName(8)), old);
+  EXPECT_EQ(Drive_Pdf + Path_Pdf, folder);
+}
+
 // Every way a build can end before it completes leaves the old set as it was.
 TEST_F(IndexFiles, AnUnfinishedBuildKeepsTheOldSet) {
   Cards({CardRecord("Fe2 O3", "000001", '7')});
