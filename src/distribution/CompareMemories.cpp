@@ -1,4 +1,5 @@
 #include "distribution/CompareMemories.h"
+#include "distribution/MemoriesAdded.h"
 
 #include <algorithm>
 #include <exception>
@@ -235,12 +236,21 @@ void CountAppended() {
   if (NCompareMemories >= kMaxMemories) CompareMemoryFree = false;
 }
 
+unsigned long& MemoriesAdded() {
+  static unsigned long added = 0;
+  return added;
+}
+
+// A memory added shows the memories.
 void Shown() {
+  ++MemoriesAdded();
   ShowCompareMemories = true;
   RefreshShowCheckBoxes();
 }
 
 }  // namespace
+
+unsigned long CompareMemoriesAdded() { return MemoriesAdded(); }
 
 bool StoreInMemory(int16_t m, const StoredDistribution& d) {
   const long n = static_cast<long>(d.X.size());

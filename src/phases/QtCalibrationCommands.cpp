@@ -22,6 +22,7 @@
 #include "common/QuietEvents.h"
 #include "common/StoresKept.h"
 #include "common/Messages.h"
+#include "distribution/MemoriesAdded.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
 #include "phases/CameraCalibration.h"
@@ -86,38 +87,18 @@ struct ShownCurves {
                                                                 CalibrMarkerR, CalibrMeasuredR};
   // The curve selected on the chart, which the picks' clicks select.
   std::function<void()> chartSelection = fChart->Chart()->KeepSelection();
-  // The memories as the picking's start found them, each by its points: a memory loaded
-  // meanwhile showed the memories, which the picking had shown already.
-  std::vector<std::pair<std::vector<double>, std::vector<double>>> memoryCurvesSeen;
+  // The memories added as the picking's last start found them: a memory added meanwhile
+  // (loaded or copied, whatever curve it holds and whatever was deleted beside it) showed the
+  // memories, which the picking had shown already.
+  unsigned long memoriesAddedSeen = 0;
   // What the picking's start has shown.
   void Seen() {
     seen.emplace();
     markersSeen = MarkerProperties;
     memoriesSeen = MemoryProperties;
-    memoryCurvesSeen.clear();
-    for (int16_t m = 1; m <= NCompareMemories; ++m) memoryCurvesSeen.push_back(MemoryCurve(m));
+    memoriesAddedSeen = CompareMemoriesAdded();
   }
-  static std::pair<std::vector<double>, std::vector<double>> MemoryCurve(int16_t m) {
-    std::pair<std::vector<double>, std::vector<double>> c;
-    for (const auto& [a, v] : {std::pair{&CompareX, &c.first}, std::pair{&CompareI, &c.second}})
-      if (a->IsAllocated() && m >= a->LBound(2) && m <= a->UBound(2))
-        for (long i = a->LBound(1); i <= a->UBound(1); ++i) v->push_back((*a)(i, m));
-    return c;
-  }
-  // A memory that the picking's start did not find: loaded since. Each memory found is
-  // matched with one memory of the start, so that a curve loaded again beside the memory that
-  // holds it already counts as loaded.
-  bool MemoryLoadedSince() const {
-    std::vector<bool> matched(memoryCurvesSeen.size(), false);
-    for (int16_t m = 1; m <= NCompareMemories; ++m) {
-      const auto curve = MemoryCurve(m);
-      size_t i = 0;
-      while (i < memoryCurvesSeen.size() && (matched[i] || memoryCurvesSeen[i] != curve)) ++i;
-      if (i == memoryCurvesSeen.size()) return true;
-      matched[i] = true;
-    }
-    return false;
-  }
+  bool MemoryLoadedSince() const { return CompareMemoriesAdded() != memoriesAddedSeen; }
   static void PutBackRecords(VbArray<PropertiesOfACurve>& now, const VbArray<PropertiesOfACurve>& atOpen,
                              const VbArray<PropertiesOfACurve>& seenThen) {
     if (!now.IsAllocated() || !atOpen.IsAllocated()) return;

@@ -754,6 +754,73 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryLoadLeavesTheLoad) {
   }
 }
 
+// The same frames open while a memory is deleted from the Compare menu and its file loaded
+// again, the memories not shown before (the background frame also with a memory chosen as
+// its source, which shows them): the memories hold the same curves as at the frame's start,
+// and the frame's Cancel took the load for none and hid the memories the load showed. Every
+// store and the project saved are now those of the deletion and the load alone.
+TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryDeletedAndLoadedAgainLeavesBoth) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  LoadScaledGross(2);
+  LoadScaledGross(3);
+  ASSERT_EQ(NCompareMemories, 2);
+  Chart("mnuShowSelect")->trigger();
+  ASSERT_NE(fShow, nullptr);
+  if (fShow->Check1[6]->isChecked()) fShow->Check1[6]->click();
+  fShow->CmdOKShow->click();
+  ASSERT_FALSE(ShowCompareMemories);
+  const std::string project = TempDir() + "two-hidden.qve", alone = TempDir() + "deleted-and-loaded.qve";
+  Saved(project);
+  // Memory 2 deleted and its file loaded again: the memories hold the curves they held.
+  const auto deleteAndLoad = [this] {
+    fChart->MenuEntry("mnuCompareDeleteIndividual", 2)->trigger();
+    ASSERT_EQ(NCompareMemories, 1);
+    LoadScaledGross(3);
+    ASSERT_EQ(NCompareMemories, 2);
+  };
+  Open(project);
+  deleteAndLoad();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(ShowCompareMemories);
+  const std::string stores = work(), file = Saved(alone);
+  struct Frame {
+    const char* command;
+    QGroupBox* frmChart::*frame;
+    const char* cancel;
+    const char* curve;  // a point picked on it; none: the source "Memory 1" chosen
+    int channel;
+  };
+  const Frame frames[] = {
+      {"mnuCalibrateByMemory", &frmChart::FrmSelect, "CmdCancelCalibrate", "Memory 1", 120},
+      {"mnuCalibrateCamera", &frmChart::FrmSelect, "CmdCancelCalibrate", "Gross", 118},
+      {"mnuQuantifyModelAmorphous", &frmChart::FrmAmorphousDefinition, "CmdCancelAmorphous", "Gross", 110},
+      {"mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", "Gross", 45},
+      {"mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", nullptr, 0},
+  };
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(std::string(f.command) + (f.curve ? " with a point of " + std::string(f.curve) : " on Memory 1"));
+    Open(project);
+    plat.answerUnscripted = true;
+    Chart(f.command)->trigger();
+    ASSERT_TRUE((fChart->*f.frame)->isVisible());
+    if (f.curve) {
+      DoubleClickOnCurve(f.curve, f.channel);
+    } else {
+      Choose(fChart->LstFitBKGTo, "Memory 1");
+      ASSERT_TRUE(ShowCompareMemories);
+    }
+    deleteAndLoad();
+    if ((fChart->*f.frame)->isVisible()) (fChart->*f.frame)->findChild<QPushButton*>(f.cancel)->click();
+    plat.answerUnscripted = false;
+    EXPECT_TRUE(ShowCompareMemories);
+    EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+    EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the deletion's and the load's alone";
+  }
+}
+
 // A project whose fit target, as its options keep it, names no distribution of the project
 // (edited by hand: another name, an empty line, a memory number beyond five or one the file
 // does not hold) opens with a note and the background's source as its fit target. One whose
