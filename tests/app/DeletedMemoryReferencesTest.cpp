@@ -13,7 +13,10 @@
 #include <QGroupBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +28,8 @@
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "chart/frmShow.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmMath.h"
 #include "phases/FitWindowFixture.h"
 #include "app/ProgramStores.h"
 #include "background/BackgroundFit.h"
@@ -819,6 +824,61 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryDeletedAndLoadedAgain
     EXPECT_EQ(StoreTextDifferences(work(), stores), "");
     EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the deletion's and the load's alone";
   }
+}
+
+// The background frame open on memory 1 as its source (which shows the memories, hidden
+// before) while the arithmetic window, opened before the frame, stores the gross distribution
+// times 2 into memory 2: the store showed the memories, which the frame had shown already, and
+// the frame's Cancel hid them again. Every store and the project saved are now those of the
+// arithmetic alone.
+TEST_F(DeletedMemoryReferences, ABackgroundFrameCancelledAfterTheArithmeticStoredAMemoryLeavesItShown) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  LoadScaledGross(2);
+  ASSERT_EQ(NCompareMemories, 1);
+  Chart("mnuShowSelect")->trigger();
+  ASSERT_NE(fShow, nullptr);
+  if (fShow->Check1[6]->isChecked()) fShow->Check1[6]->click();
+  fShow->CmdOKShow->click();
+  ASSERT_FALSE(ShowCompareMemories);
+  const std::string project = TempDir() + "one-hidden.qve", alone = TempDir() + "arithmetic.qve";
+  Saved(project);
+  // The gross distribution times 2 into memory 2, through the arithmetic window.
+  const auto scaled = [] {
+    ASSERT_NE(fMath, nullptr);
+    fMath->OptScale->click();
+    fMath->TxtScaleFactor->setText("2");
+    fMath->LstDist1->setCurrentRow(0);
+    const auto memory2 = fMath->LstResult->findItems("Memory 2", Qt::MatchExactly);
+    ASSERT_FALSE(memory2.isEmpty());
+    fMath->LstResult->setCurrentItem(memory2.first());
+    fMath->CmdApplyMath->click();
+    ASSERT_EQ(NCompareMemories, 2);
+  };
+  Open(project);
+  Chart("mnuMath")->trigger();
+  scaled();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(ShowCompareMemories);
+  const std::string stores = work(), file = Saved(alone);
+
+  Open(project);
+  Chart("mnuMath")->trigger();
+  Chart("mnuProcessBackground")->trigger();
+  ASSERT_TRUE(fChart->FrmBkg->isVisible());
+  Choose(fChart->LstFitBKGTo, "Memory 1");
+  ASSERT_TRUE(ShowCompareMemories);
+  plat.answerUnscripted = true;
+  scaled();
+  plat.answerUnscripted = false;
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(fChart->FrmBkg->isVisible()) << "the arithmetic ended the frame";
+  fChart->CmdCancelBkg->click();
+  EXPECT_TRUE(ShowCompareMemories);
+  EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+  EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the arithmetic's alone";
 }
 
 // A project whose fit target, as its options keep it, names no distribution of the project
