@@ -28,16 +28,19 @@ namespace qv {
 
 namespace {
 
-// One box: empty gives the default; a malformed number has had its message (false).
-bool ReadBox(const std::string& text, double fallback, double& value) {
+// One box: empty gives the default; a malformed number has had its message (false), naming
+// the box where its label is given.
+bool ReadBox(const std::string& text, double fallback, double& value, const std::string& label = {}) {
   if (text.empty()) {
     value = fallback;
     ErrorOccurred = false;
     return true;
   }
-  value = DecNumberFromString(text);
+  value = label.empty() ? DecNumberFromString(text) : DecNumberFromBox(text, label);
   return !ErrorOccurred;
 }
+const std::string kXMin = AxisLimitLabel(ChartAxisX, false), kXMax = AxisLimitLabel(ChartAxisX, true);
+const std::string kYMin = AxisLimitLabel(ChartAxisY, false), kYMax = AxisLimitLabel(ChartAxisY, true);
 
 // A number of divisions: the nearest whole number, halves to the even one, within 1..32767.
 bool Divisions(double value, int16_t& n) {
@@ -115,8 +118,8 @@ bool BoxesAsDrawn(const ChartControlModel& chart, int axis, double mn, double mx
 bool ApplyAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
   double xMin = 0, xMax = 0, xDiv = 0, yMin = 0, yMax = 0, yDiv = 0;
   int16_t nx = 5, ny = 5;
-  if (!ReadBox(boxes.XMin, 0, xMin) || !ReadBox(boxes.XMax, 10, xMax) || !ReadBox(boxes.XDiv, 5, xDiv) ||
-      !ReadBox(boxes.YMin, 0, yMin) || !ReadBox(boxes.YMax, 10, yMax) || !ReadBox(boxes.YDiv, 5, yDiv) ||
+  if (!ReadBox(boxes.XMin, 0, xMin, kXMin) || !ReadBox(boxes.XMax, 10, xMax, kXMax) || !ReadBox(boxes.XDiv, 5, xDiv) ||
+      !ReadBox(boxes.YMin, 0, yMin, kYMin) || !ReadBox(boxes.YMax, 10, yMax, kYMax) || !ReadBox(boxes.YDiv, 5, yDiv) ||
       !DrawableEnds({{boxes.XMin, xMin}, {boxes.XMax, xMax}, {boxes.YMin, yMin}, {boxes.YMax, yMax}}) ||
       !Divisions(xDiv, nx) || !Divisions(yDiv, ny))
     return false;
@@ -183,8 +186,8 @@ bool ApplyAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
 bool ApplyHistAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
   double xMin = 0, xMax = 0, xDiv = 0, yMin = 0, yMax = 0, yDiv = 0;
   int16_t nx = 4, ny = 4;
-  if (!ReadBox(boxes.XMin, 0, xMin) || !ReadBox(boxes.XMax, 0, xMax) || !ReadBox(boxes.XDiv, 4, xDiv) ||
-      !ReadBox(boxes.YMin, 0, yMin) || !ReadBox(boxes.YMax, 0, yMax) || !ReadBox(boxes.YDiv, 4, yDiv) ||
+  if (!ReadBox(boxes.XMin, 0, xMin, kXMin) || !ReadBox(boxes.XMax, 0, xMax, kXMax) || !ReadBox(boxes.XDiv, 4, xDiv) ||
+      !ReadBox(boxes.YMin, 0, yMin, kYMin) || !ReadBox(boxes.YMax, 0, yMax, kYMax) || !ReadBox(boxes.YDiv, 4, yDiv) ||
       !Divisions(xDiv, nx) || !Divisions(yDiv, ny))
     return false;
   if (!DrawableEnds({{boxes.XMin, xMin}, {boxes.XMax, xMax}, {boxes.YMin, yMin}, {boxes.YMax, yMax}})) return false;

@@ -38,6 +38,10 @@ inline bool DrawableAxisEnd(double v) noexcept { return std::isfinite(v) && std:
 inline std::string AxisEndsRefusal(const std::string& beyond = "+-1E+30, where the chart draws no axis") {
   return "The axis goes no further: an end of it would lie beyond " + beyond + ". The axis stays as it is.";
 }
+// The label of an axis dialog's limit box as the dialogs show it: "X-Axis Minimum".
+inline std::string AxisLimitLabel(int axis, bool maximum) {
+  return std::string(axis == ChartAxisX ? "X-Axis " : "Y-Axis ") + (maximum ? "Maximum" : "Minimum");
+}
 // The words of an end typed into an axis dialog that lies beyond `beyond`: the dialog applies
 // none of its boxes and stays open for the box to be mended.
 inline std::string TypedAxisEndRefusal(const std::string& text,

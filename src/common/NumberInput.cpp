@@ -203,11 +203,56 @@ T Read(const std::string& text) {
   }
 }
 
+// Why the scan refuses a text, in the reader's words, to follow a colon; "" for a number.
+std::string RefusalReason(ScanResult scanned) {
+  switch (scanned) {
+    case ScanResult::Number:
+      return "";
+    case ScanResult::SeveralSeparators:
+      return "incorrect character (several decimal separators)";
+    case ScanResult::MisplacedMinus:
+    case ScanResult::Incomplete:
+      return "incorrect character; a single decimal number (either sign) is anticipated (E-notations is allowed)";
+    case ScanResult::InvalidCharacter:
+      return "incorrect character; a single decimal number (either sign) is anticipated";
+    default:
+      return RangeFault(scanned);
+  }
+}
+
+// The reader of a box: the number, or 0 after the refusal naming the box.
+template <class T>
+T ReadBox(const std::string& text, const std::string& label) {
+  ErrorOccurred = false;
+  try {
+    ScannedNumber number;
+    const ScanResult scanned = Scan(text, number);
+    if (scanned == ScanResult::Number) return Converted<T>(number);
+    MsgBox(TypedDecimalRefusal(label, text), MsgButtons::OK, MsgIcon::Exclamation);
+    ErrorOccurred = true;
+    return 0;
+  } catch (const std::exception& e) {
+    ShowError("DecNumberFromString", ": ", e);
+    return 0;
+  }
+}
+
 }  // namespace
 
 double DecNumberFromString(const std::string& text) { return Read<double>(text); }
 
 float DecSingleFromString(const std::string& text) { return Read<float>(text); }
+
+std::string TypedDecimalRefusal(const std::string& label, const std::string& text) {
+  ScannedNumber number;
+  const std::string why = RefusalReason(Scan(text, number));
+  if (why.empty()) return "";
+  return "'" + text + "' is not taken for \"" + label + "\": " + why + ". Please correct";
+}
+
+double DecNumberFromBox(const std::string& text, const std::string& label) { return ReadBox<double>(text, label); }
+
+float DecSingleFromBox(const std::string& text, const std::string& label) { return ReadBox<float>(text, label); }
 
 std::string NumberRangeFault(const std::string& text) {
   ScannedNumber number;

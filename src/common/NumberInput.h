@@ -20,6 +20,19 @@ double DecNumberFromString(const std::string& text);
 // once to the nearest single (not through the double, which could round it twice).
 float DecSingleFromString(const std::string& text);
 
+// The same readers for a box the user typed into, `label` being the box's label as the window
+// shows it: a refused text shows, in place of the reader's own message, the refusal naming
+// the box (TypedDecimalRefusal), the result is 0 and ErrorOccurred True; the caller keeps the
+// value in force. An empty text is 0, as for the readers above.
+double DecNumberFromBox(const std::string& text, const std::string& label);
+float DecSingleFromBox(const std::string& text, const std::string& label);
+
+// The words of a text refused for the box labelled `label`: "'<text>' is not taken for
+// "<label>": <why>. Please correct", why being the reader's words (an incorrect character,
+// several decimal separators, or a number no single holds); "" for a text the reader takes.
+// Shows nothing; leaves ErrorOccurred as it was.
+std::string TypedDecimalRefusal(const std::string& label, const std::string& text);
+
 // Why the reader refuses a text that has the form of a number for its size, in words that
 // follow a colon ("it lies nearer to 0 than a number can hold (...), and is not 0"); "" for a
 // text it takes or that is no number at all. Shows nothing; leaves ErrorOccurred as it was.

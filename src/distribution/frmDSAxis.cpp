@@ -190,7 +190,7 @@ bool frmDSAxis::ApplyDSAxis() {
         read[id][k] = 5;
         continue;
       }
-      read[id][k] = DecNumberFromString(text);
+      read[id][k] = k < 2 ? DecNumberFromBox(text, AxisLimitLabel(id, k == 1)) : DecNumberFromString(text);
       if (ErrorOccurred) {
         boxes[id][k]->setFocus();
         boxes[id][k]->selectAll();

@@ -174,19 +174,18 @@ void mnuProcessPolarAngularMax_Click() {
     const double w = PeakWidth;
     const double lo = w + 1, hi = Rdim - w - 1;
     double channel = 0;
+    const std::string label = "Select Channel number for the Peak-maximum you want to follow around the circle [" +
+                              NumText(lo) + " - " + NumText(hi) + "]";
     for (;;) {
-      const std::optional<std::string> answer =
-          Plat().InputBox("Select Channel number for the Peak-maximum you want to follow around the circle [" +
-                              NumText(lo) + " - " + NumText(hi) + "] ",
-                          "Angular dependence of the Peak Position", "");
+      const std::optional<std::string> answer = Plat().InputBox(label + " ", "Angular dependence of the Peak Position", "");
       if (!answer) {
         putBack();
         return;
       }
-      std::string text = *answer;
-      ComaToPoint(text);
-      if (!text.empty() && StringIsAValidNumber(text)) {
-        channel = DecNumberFromString(text);
+      // A text that is no number is refused naming the box, a channel out of range as such.
+      if (!answer->empty()) {
+        channel = DecNumberFromBox(*answer, label);
+        if (ErrorOccurred) continue;
         if (channel >= lo && channel <= hi) break;
       }
       MsgBox("Illegal value for index to show. Please Re-select!");

@@ -36,16 +36,18 @@ namespace {
 
 constexpr const char* kTitle = "Polar sectors";
 
-// An input box read as a number; std::nullopt when cancelled.
+// An input box read as a number, asked again after a refusal naming the box by its prompt;
+// std::nullopt when cancelled.
 std::optional<double> AskNumber(const std::string& prompt, const std::string& fallback) {
   for (;;) {
     const std::optional<std::string> answer = Plat().InputBox(prompt, kTitle, fallback);
     if (!answer) return std::nullopt;
-    std::string text = *answer;
-    ComaToPoint(text);
-    if (!text.empty() && StringIsAValidNumber(text)) return DecNumberFromString(text);
-    const std::string why = NumberRangeFault(text);
-    MsgBox(why.empty() ? "Please type a number" : "\"" + *answer + "\" is refused: " + why + ". Please type a number");
+    if (answer->empty()) {
+      MsgBox("Please type a number");
+      continue;
+    }
+    const double v = DecNumberFromBox(*answer, prompt.substr(0, prompt.find_last_not_of(' ') + 1));
+    if (!ErrorOccurred) return v;
   }
 }
 

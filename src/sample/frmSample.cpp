@@ -34,6 +34,18 @@ namespace qv {
 namespace {
 
 constexpr const char* kNotDeveloped = "Option has not been developed yet";
+
+// The captions under the three Euler-angle boxes, and the labels of the number boxes as the
+// window shows them, which a refused number names.
+constexpr const char* kEulerCaptions[3] = {"x->nl", "z->z'", "nl->x'"};
+const char* const kAxisNames[3] = {"x", "y", "z"};
+std::string EulerLabel(int k) { return std::string("Euler-angles: ") + kEulerCaptions[k]; }
+std::string OrigoLabel(int k) { return std::string("Origo of the Native system is at, ") + kAxisNames[k]; }
+std::string ViewingLabel(int k) { return "Viewing direction (z'), index " + std::to_string(k + 1); }
+constexpr const char* kThicknessLabel = "Thickness [A]";
+constexpr const char* kSampleThicknessLabel = "Thickness along viewing direction (z')";
+constexpr const char* kSampleWidthLabel =
+    "Width (perpendicular to both  surface normal and viewing direction) (x')";
 const char* const kSystems[7] = {"Triclinic", "Monoclinic", "Orthorhombic", "Tetragonal",
                                  "Trigonal",  "Hexagonal",  "Cubic"};
 
@@ -238,10 +250,9 @@ void frmSample::BuildLayerFrame() {
     }
   Caption(orient, "Euler-angles:", 120, 2900, 1150);
   Caption(orient, "E(N=>D)", 120, 3200, 1150);
-  const char* under[3] = {"x->nl", "z->z'", "nl->x'"};
   for (int k = 0; k < 3; ++k) {
     TxtEulerToDescartes[k] = Box(orient, Indexed("TxtEulerToDescartes", k), 1320 + 1000 * k, 2900, 940);
-    Caption(orient, under[k], 1320 + 1000 * k, 3220, 940);
+    Caption(orient, kEulerCaptions[k], 1320 + 1000 * k, 3220, 940);
     connect(TxtEulerToDescartes[k], &QLineEdit::textChanged, this,
             [this] { CmdCalculateOrientation->setEnabled(true); });
     for (QLineEdit* b : {Txtv1Native[k], Txtv1Descart[k], Txtv1BottomNeighbor[k], Txtv2Native[k], Txtv2Descart[k],
@@ -261,7 +272,7 @@ void frmSample::BuildLayerFrame() {
   Caption(origo, "in the Descartian system", 120, 1000, 5400);
 
   auto* thick = Frame(FrmLayer, nullptr, "Thickness of layer", 6060, 9160, 5760, 2640);
-  Caption(thick, "Thickness [A]", 120, 280, 1900);
+  Caption(thick, kThicknessLabel, 120, 280, 1900);
   TxtThickness = Box(thick, "TxtThickness", 2100, 250, 1100);
   connect(TxtThickness, &QLineEdit::textChanged, this, [this] { ThicknessChanged(); });
   Caption(thick, "Top of previous layer is ", 120, 620, 2400);
@@ -303,10 +314,10 @@ void frmSample::BuildXTEMFrame() {
   LblMotifWidth = Value(FrmXTEMSample, "LblMotifWidth", 14300, 2550, 1500);
 
   auto* dims = Frame(FrmXTEMSample, nullptr, "Sample Dimensions", 5000, 3200, 10800, 3900);
-  Caption(dims, "Thickness along viewing direction (z')", 120, 300, 6800);
+  Caption(dims, kSampleThicknessLabel, 120, 300, 6800);
   TxtSampleThickness = Box(dims, "TxtSampleThickness", 7000, 270, 1400);
   Caption(dims, "[A]", 8500, 300, 600);
-  Caption(dims, "Width (perpendicular to both  surface normal and viewing direction) (x'):", 120, 700, 6800);
+  Caption(dims, (std::string(kSampleWidthLabel) + ":").c_str(), 120, 700, 6800);
   TxtSampleWidth = Box(dims, "TxtSampleWidth", 7000, 670, 1400);
   Caption(dims, "[A]", 8500, 700, 600);
   Caption(dims, "Maximum of \"thicknesses\" in viewing direction :", 120, 1200, 6800);
@@ -731,7 +742,7 @@ void frmSample::CmdCalculateOrientation_Click() {
           return;
         }
         ErrorOccurred = false;
-        euler(i) = DecNumberFromString(text);
+        euler(i) = DecNumberFromBox(text, EulerLabel(i - 1));
         if (ErrorOccurred) return;
       }
       if (!OrientLayerByEuler(L, euler)) return;  // singular: the old matrices stay
@@ -754,7 +765,7 @@ void frmSample::OrigoChanged(int index) {
   if (text.empty() || SelectedLayer < 1 || SelectedLayer > NLayers) return;
   if (NumberTextIsIncomplete(text)) return;
   ErrorOccurred = false;
-  const double v = DecNumberFromString(text);
+  const double v = DecNumberFromBox(text, OrigoLabel(index));
   if (ErrorOccurred) return;
   Layers(SelectedLayer).OrigoOfNativeInDescartes(index + 1) = v;
 }
@@ -764,7 +775,7 @@ void frmSample::ThicknessChanged() {
   const std::string text = T(TxtThickness);
   if (text.empty() || NumberTextIsIncomplete(text)) return;
   ErrorOccurred = false;
-  const float v = DecSingleFromString(text);
+  const float v = DecSingleFromBox(text, kThicknessLabel);
   if (ErrorOccurred) return;
   auto refuse = [this](const std::string& message) {
     MsgBox(message);
@@ -864,7 +875,7 @@ void frmSample::ViewingBoxChanged(int index) {
   const std::string text = T(box);
   if (text.empty() || NumberTextIsIncomplete(text)) return;
   ErrorOccurred = false;
-  const double v = DecNumberFromString(text);
+  const double v = DecNumberFromBox(text, ViewingLabel(index));
   if (ErrorOccurred) return;  // a refused text stores nothing
   Layers(SelectedLayer).XTEMViewingDirection(index + 1) = v;
   for (QLineEdit* b : TxtXTEMViewingDirection)
@@ -893,7 +904,7 @@ void frmSample::SampleDimensionChanged(QLineEdit* box, double& target) {
     }
     n(k) = Layers(SelectedLayer).NormInd(k);
     ErrorOccurred = false;
-    v(k) = DecNumberFromString(vt);
+    v(k) = DecNumberFromBox(vt, ViewingLabel(k - 1));
     if (ErrorOccurred) return;
   }
   if (!IsPerpendicularToSurfaceNormal(Layers(SelectedLayer), v)) {
@@ -901,7 +912,7 @@ void frmSample::SampleDimensionChanged(QLineEdit* box, double& target) {
     return;
   }
   ErrorOccurred = false;
-  const double value = DecNumberFromString(text);
+  const double value = DecNumberFromBox(text, box == TxtSampleWidth ? kSampleWidthLabel : kSampleThicknessLabel);
   if (ErrorOccurred) return;  // a refused dimension stores nothing
   Layers(SelectedLayer).XTEMViewingDirection = v;
   ShowDimensionClues();

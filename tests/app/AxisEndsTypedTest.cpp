@@ -18,6 +18,7 @@
 
 #include "app/RichProjectFixture.h"
 #include "chart/ChartControlModel.h"
+#include "common/NumberInput.h"
 #include "chart/frmAxis.h"
 #include "chart/frmHistAxis.h"
 #include "distribution/DistributionWindows.h"
@@ -27,6 +28,7 @@
 #include "pattern/frmHistogram.h"
 #include "state/DirectSpaceState.h"
 #include "support/ProgramState.h"
+#include "support/TypedNumbers.h"
 
 namespace qv::test {
 namespace {
@@ -149,9 +151,12 @@ TEST_F(AxisEndsTypedTest, AnEndTheChartDrawsNoAxisForIsRefusedInWords) {
           EXPECT_EQ(d.window()->isVisible(), !ok);
         } else {
           ++refused;
-          // Beyond what a number can hold (its nearest single infinite) the reader itself refuses it.
+          // Beyond what a number can hold (its nearest single infinite) the reader itself refuses it,
+          // naming the box.
           const std::string refusal =
-              std::isinf(std::strtof(text.c_str(), nullptr)) ? "Incorrect number in: '" + text + "'."
+              std::isinf(std::strtof(text.c_str(), nullptr))
+                  ? "'" + text + "' is not taken for \"" + AxisLimitLabel(x ? ChartAxisX : ChartAxisY, box % 2 == 1) +
+                        "\": "
               : drawn ? TypedAxisEndRefusal(text, "the grey levels -2147483647 to 2147483647")
                       : TypedAxisEndRefusal(text);
           ASSERT_EQ(plat.messages.size(), 1u);
@@ -165,6 +170,88 @@ TEST_F(AxisEndsTypedTest, AnEndTheChartDrawsNoAxisForIsRefusedInWords) {
     EXPECT_GT(refused, 30);
     EXPECT_GT(taken, 30);
   }
+}
+
+// Texts generated about the ends of what a number can hold, with a comma or a point, and the
+// decimal reader's own faults, typed into each end of the three axis dialogs and applied by
+// "Apply" and "OK" in turn: a text the reader refuses is refused in one message naming the box
+// by its frame and label ("X-Axis Minimum") and saying why in the reader's words, every store
+// as before and the dialog open.
+TEST_F(AxisEndsTypedTest, ATextTheReaderRefusesIsRefusedNamingItsBox) {
+  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  Chart("mnuMath");
+  ASSERT_NE(fMath, nullptr);
+  fMath->OptFT->click();
+  fMath->LstDist1->setCurrentRow(0);
+  fMath->LstResult->setCurrentRow(0);
+  fMath->CmdOKMath->click();
+  ASSERT_NE(fDSChart, nullptr);
+  Pattern("mnuEditHistogram");
+  ASSERT_NE(fHistogram, nullptr);
+  fHistogram->CmdShowAll->click();
+
+  struct Dialog {
+    const char* name;
+    QtChartControl* chart;
+    std::function<QWidget*()> window;
+    std::function<std::vector<QLineEdit*>()> ends;  // X min, X max, Y min, Y max
+    std::function<QPushButton*(bool ok)> button;
+  };
+  const Dialog dialogs[] = {
+      {"distribution", fChart->Chart(), [] { return static_cast<QWidget*>(fAxis); },
+       [] { return std::vector<QLineEdit*>{fAxis->TxtXMin, fAxis->TxtXMax, fAxis->TxtYMin, fAxis->TxtYMax}; },
+       [](bool ok) { return ok ? fAxis->CmdOK : fAxis->CmdApply; }},
+      {"histogram", fHistogram->HistChart, [] { return static_cast<QWidget*>(fHistAxis); },
+       [] {
+         return std::vector<QLineEdit*>{fHistAxis->TxtXMin, fHistAxis->TxtXMax, fHistAxis->TxtYMin, fHistAxis->TxtYMax};
+       },
+       [](bool ok) { return ok ? fHistAxis->CmdOKHistAx : fHistAxis->CmdApplyHistAx; }},
+      {"direct-space", fDSChart->DSChart, [] { return static_cast<QWidget*>(fDSAxis); },
+       [] { return std::vector<QLineEdit*>{fDSAxis->TxtXMin, fDSAxis->TxtXMax, fDSAxis->TxtYMin, fDSAxis->TxtYMax}; },
+       [](bool ok) { return ok ? fDSAxis->CmdOK : fDSAxis->CmdApply; }},
+  };
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  const auto open = [](const Dialog& d) {
+    bool cancel = false;
+    if (!d.window() || !d.window()->isVisible()) emit d.chart->AxisActivated(0, 1, 0, cancel);
+    ASSERT_NE(d.window(), nullptr);
+    ASSERT_TRUE(d.window()->isVisible());
+  };
+  // The ends the chart draws, in every box.
+  const auto drawnEnds = [](const Dialog& d) {
+    const std::vector<QLineEdit*> ends = d.ends();
+    for (int k = 0; k < 4; ++k) {
+      const ChartScale s = d.chart->ScaleInUse(k < 2 ? ChartAxisX : ChartAxisY);
+      ends[static_cast<size_t>(k)]->setText(QString::number(k % 2 == 0 ? s.Minimum : s.Maximum, 'g', 17));
+    }
+  };
+  const auto expectRefusal = [](const std::string& text, const std::string& label, const std::string& shown) {
+    EXPECT_EQ(shown.rfind("'" + text + "' is not taken for \"" + label + "\": ", 0), 0u) << shown;
+    const std::string size = NumberRangeFault(text);
+    EXPECT_NE(shown.find(size.empty() ? "incorrect character" : size), std::string::npos) << shown;
+  };
+  int refused = 0;
+  for (const Dialog& d : dialogs)
+    for (int box = 0; box < 4; ++box)
+      for (const std::string& text : DecimalBoxTexts()) {
+        if (text.empty() || DecimalReading(text)) continue;
+        const std::string label = AxisLimitLabel(box < 2 ? ChartAxisX : ChartAxisY, box % 2 == 1);
+        SCOPED_TRACE(std::string("the ") + d.name + " axis dialog, " + label + ": '" + text + "'");
+        ASSERT_NO_FATAL_FAILURE(open(d));
+        drawnEnds(d);
+        d.ends()[static_cast<size_t>(box)]->setText(QString::fromStdString(text));
+        const std::string before = work();
+        plat.messages.clear();
+        plat.answerUnscripted = true;
+        d.button(refused++ % 2 == 1)->click();
+        plat.answerUnscripted = false;
+        ASSERT_EQ(plat.messages.size(), 1u) << ::testing::PrintToString(plat.messages);
+        expectRefusal(text, label, plat.messages[0]);
+        EXPECT_EQ(StoreTextDifferences(work(), before), "");
+        EXPECT_TRUE(d.window()->isVisible());
+        EXPECT_TRUE(d.window()->isEnabled());
+      }
+  EXPECT_GT(refused, 3 * 4 * 50);
 }
 
 }  // namespace

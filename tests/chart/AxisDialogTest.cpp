@@ -145,7 +145,7 @@ TEST_F(AxisDialogTest, AMalformedNumberStopsTheApplyWithNothingChanged) {
   const double xMax = Chart().Maximum(ChartAxisX), yMax = Chart().Maximum(ChartAxisY);
   Type(dlg->TxtXMax, "123");
   Type(dlg->TxtYMax, "12abc");
-  plat.AnswerMsgBox(MsgResult::OK, "Incorrect character in: '12abc'.");
+  plat.AnswerMsgBox(MsgResult::OK, "'12abc' is not taken for \"Y-Axis Maximum\": incorrect character");
   dlg->CmdOK->click();
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(plat.messages.size(), 1u);
@@ -157,7 +157,7 @@ TEST_F(AxisDialogTest, AMalformedNumberStopsTheApplyWithNothingChanged) {
   // A number beyond what a number can hold is the user's to mend, told in words.
   for (const char* huge : {"1E+39", "-2e400"}) {
     Type(dlg->TxtYMax, huge);
-    plat.AnswerMsgBox(MsgResult::OK, "Incorrect number in: '" + std::string(huge) + "'.");
+    plat.AnswerMsgBox(MsgResult::OK, "'" + std::string(huge) + "' is not taken for \"Y-Axis Maximum\": ");
     dlg->CmdOK->click();
     EXPECT_TRUE(ErrorOccurred) << huge;
     EXPECT_EQ(Chart().Maximum(ChartAxisY), yMax) << huge;
@@ -210,7 +210,7 @@ TEST_F(AxisDialogTest, ALimitIsTheNumberTypedOrRefusedInWords) {
     const bool taken = read && std::fabs(exact) < 1e30;
     const double before = YMinManual;
     const size_t shown = plat.messages.size();
-    if (!read) plat.AnswerMsgBox(MsgResult::OK, "Incorrect number in: '" + text + "'.");
+    if (!read) plat.AnswerMsgBox(MsgResult::OK, "'" + text + "' is not taken for \"Y-Axis Minimum\": ");
     else if (!taken) plat.AnswerMsgBox(MsgResult::OK, TypedAxisEndRefusal(text));
     Type(dlg->TxtYMin, text.c_str());
     dlg->CmdOK->click();

@@ -124,7 +124,7 @@ TEST_F(HistAxisDialogTest, AMalformedNumberAndCancelApplyNothing) {
   dlg->OptXmanual->click();
   dlg->TxtXMin->setText("7");
   dlg->TxtXMax->setText("x9");
-  plat.AnswerMsgBox(MsgResult::OK, "Incorrect character in: 'x9'.");
+  plat.AnswerMsgBox(MsgResult::OK, "'x9' is not taken for \"X-Axis Maximum\": incorrect character");
   dlg->CmdApplyHistAx->click();
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(chart->Minimum(ChartAxisX), 0);

@@ -27,6 +27,7 @@
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
 #include "chart/frmChart.h"
+#include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "pattern/CentreEllipse.h"
@@ -46,6 +47,7 @@
 #include "state/RadialState.h"
 #include "state/PolarState.h"
 #include "state/RautoMax.h"
+#include "support/TypedNumbers.h"
 
 namespace qv::test {
 namespace {
@@ -547,29 +549,45 @@ TEST_F(RadialWindowsTest, RingCommandsOfTheChartMenuDrawTheirCurves) {
   EXPECT_EQ(NCompareMemories, 0);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
 
+  // Texts generated about the ends of what a number can hold, with a comma or a point, and the
+  // decimal reader's own faults, answered to the questions: each one the reader refuses is
+  // refused in words naming the question and why, and asked again; the question cancelled
+  // leaves no sectors. The words expected: the question named, then why.
+  const auto refusal = [](const std::string& text, const std::string& question) {
+    const std::string size = NumberRangeFault(text);
+    return "'" + text + "' is not taken for \"" + question + (size.empty() ? "\": incorrect character" : "\": " + size);
+  };
+  std::vector<std::string> refusedTexts;
+  for (const std::string& text : DecimalBoxTexts())
+    if (!text.empty() && !DecimalReading(text)) refusedTexts.push_back(text);
+  ASSERT_GT(refusedTexts.size(), 200u);
+
   // The angular maximum: a channel out of range refused, then the question cancelled.
   plat.AnswerInput(std::string("4"), "Select number of sectors");
   plat.AnswerInput(std::string("1"), "Select Channel number for the Peak-maximum");
   plat.AnswerMsgBox(MsgResult::OK, "Illegal value for index to show. Please Re-select!");
+  for (const std::string& text : refusedTexts) {
+    plat.AnswerInput(text, "Select Channel number for the Peak-maximum");
+    plat.AnswerMsgBox(MsgResult::OK, "'" + text +
+                                         "' is not taken for \"Select Channel number for the Peak-maximum you want to "
+                                         "follow around the circle [");
+  }
   plat.AnswerInput(std::nullopt, "Select Channel number for the Peak-maximum");
   chart->MenuEntry("mnuProcessPolarAngularMax")->trigger();
   EXPECT_EQ(NumberOfSectors, 0);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
 
-  // A starting angle that is no number, or a number no single holds, is asked again saying
-  // why; the question cancelled leaves no sectors.
+  // The number of sectors and the starting angle alike; an empty answer asks for a number.
+  for (const std::string& text : refusedTexts) {
+    plat.AnswerInput(text, "Select number of sectors");
+    plat.AnswerMsgBox(MsgResult::OK, refusal(text, "Select number of sectors (as a divisor of 360)"));
+  }
   plat.AnswerInput(std::string("4"), "Select number of sectors");
-  const std::pair<const char*, const char*> refused[] = {
-      {"abc", "Please type a number"},
-      {"1E-46", "\"1E-46\" is refused: its power of ten lies beyond what a number can hold (10 to the power -45 to "
-                "38). Please type a number"},
-      {"5E38", "\"5E38\" is refused: it lies beyond what a number can hold (3.402823E+38 either side of 0). Please "
-               "type a number"},
-      {"0,5E-45", "\"0,5E-45\" is refused: it lies nearer to 0 than a number can hold (1.401298E-45 either side of "
-                  "0), and is not 0. Please type a number"}};
-  for (const auto& [text, message] : refused) {
-    plat.AnswerInput(std::string(text), "Select starting angle");
-    plat.AnswerMsgBox(MsgResult::OK, message);
+  plat.AnswerInput(std::string(""), "Select starting angle");
+  plat.AnswerMsgBox(MsgResult::OK, "Please type a number");
+  for (const std::string& text : refusedTexts) {
+    plat.AnswerInput(text, "Select starting angle");
+    plat.AnswerMsgBox(MsgResult::OK, refusal(text, "Select starting angle"));
   }
   plat.AnswerInput(std::nullopt, "Select starting angle");
   chart->MenuEntry("menuProcessSectorPattern")->trigger();

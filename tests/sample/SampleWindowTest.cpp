@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -28,6 +29,7 @@
 #include "app/AppWindows.h"
 #include "app/frmMainMD.h"
 #include "common/CommonState.h"
+#include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "crystal/SpaceGroupSymbols.h"
 #include "crystal/StructureFile.h"
@@ -36,14 +38,23 @@
 #include "sample/frmRelativeOrientation.h"
 #include "sample/frmSample.h"
 #include "state/OptionsState.h"
+#include "state/SampleState.h"
 #include "support/HomeFolder.h"
 #include "support/LayoutCheck.h"
+#include "support/ProgramState.h"
 #include "support/ScriptedTest.h"
+#include "support/TypedNumbers.h"
 
 namespace qv {
 namespace {
 
 using test::CubicStructure;
+using test::DecimalBoxTexts;
+using test::DecimalReading;
+using test::DecimalSingleReading;
+using test::DecimalTextIncomplete;
+using test::StoreTextDifferences;
+using test::WorkStoresBut;
 
 class SampleWindowTest : public test::ScriptedTest {
  protected:
@@ -654,6 +665,110 @@ TEST_F(SampleWindowTest, DimensionsForADirectionOutOfTheSurfaceAreRefused) {
     EXPECT_EQ(XTEMSampleThickness, expected);
   }
   EXPECT_EQ(Text(w->LblxPrimeInNative[0]) + Text(w->LblxPrimeInNative[1]), "-11");
+}
+
+// Every number box of the window, with texts generated about the ends of what a number can
+// hold, with a comma or a point, and the reader's own faults, typed in turn: a number the
+// reader takes is kept as it reads; any other text is refused in one message that names the
+// box by its label and says why in the reader's words, every store of the work as before. The
+// Euler angles are read at "Calculate the orientation matrix", the other boxes as they are
+// typed, where a text on its way to a number ("-", "1E") waits without a word.
+TEST_F(SampleWindowTest, ANumberBoxRefusesATextNamingTheBoxAndKeepsTheValueInForce) {
+  frmSample* w = Open("Named");
+  AddLayer(w, CubicStructure(4, "Cu"));
+  ClickRow(w->LstLayersAndInterfaces, 0);
+  w->OptEuler->click();
+  struct Box {
+    std::string label;
+    QLineEdit* box;
+    std::function<double()> stored;
+    bool single;           // the number is kept as a single
+    QPushButton* calculate;  // read at its click, else as typed
+    std::vector<std::pair<QLineEdit*, const char*>> inForce;  // typed before each text
+  };
+  const std::vector<std::pair<QLineEdit*, const char*>> angles = {
+      {w->TxtEulerToDescartes[0], "10"}, {w->TxtEulerToDescartes[1], "20"}, {w->TxtEulerToDescartes[2], "30"}};
+  const char* const euler[3] = {"x->nl", "z->z'", "nl->x'"};
+  std::vector<Box> layerBoxes;
+  for (int k = 0; k < 3; ++k) {
+    layerBoxes.push_back({std::string("Euler-angles: ") + euler[k], w->TxtEulerToDescartes[k],
+                          [k] { return Layers(1).EulerToDescartes(k + 1); }, false, w->CmdCalculateOrientation, angles});
+    layerBoxes.push_back({std::string("Origo of the Native system is at, ") + "xyz"[k],
+                          w->TxtOrigoOfNativeInDescartes[k], [k] { return Layers(1).OrigoOfNativeInDescartes(k + 1); },
+                          false, nullptr, {{w->TxtOrigoOfNativeInDescartes[k], "1.5"}}});
+  }
+  layerBoxes.push_back(
+      {"Thickness [A]", w->TxtThickness, [] { return double(Layers(1).Thickness); }, true, nullptr, {{w->TxtThickness, "8"}}});
+
+  int refused = 0, taken = 0;
+  const auto typeInTurn = [&](const Box& b) {
+    for (const std::string& text : DecimalBoxTexts()) {
+      SCOPED_TRACE(b.label + ": '" + text + "'");
+      // The values in force typed (a direction passing out of the surface on its way says so).
+      plat.answerUnscripted = true;
+      for (const auto& [box, kept] : b.inForce) Type(box, kept);
+      if (b.calculate) b.calculate->click();
+      const double before = b.stored();
+      const std::string stores = WorkStoresBut();
+      plat.messages.clear();
+      Type(b.box, text);
+      if (b.calculate) b.calculate->click();
+      plat.answerUnscripted = false;
+      const std::optional<double> read = DecimalReading(text);
+      if (text.empty() || (!b.calculate && DecimalTextIncomplete(text))) {
+        EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
+        if (!b.calculate) {
+          EXPECT_EQ(plat.messages, std::vector<std::string>{});
+        }
+        continue;
+      }
+      if (read) {
+        ++taken;
+        for (const std::string& m : plat.messages) EXPECT_EQ(m.find("is not taken for"), std::string::npos) << m;
+        const double expected = b.single ? double(*DecimalSingleReading(text)) : *read;
+        if (b.box == w->TxtThickness && expected < 0) {
+          EXPECT_EQ(b.stored(), before);  // a thickness below 0 is refused as such
+          EXPECT_TRUE(plat.SawMessage("Illegal layer thickness: " + text));
+        } else {
+          EXPECT_EQ(b.stored(), expected);
+        }
+        continue;
+      }
+      ++refused;
+      ASSERT_EQ(plat.messages.size(), 1u) << ::testing::PrintToString(plat.messages);
+      const std::string& shown = plat.messages[0];
+      EXPECT_EQ(shown.rfind("'" + text + "' is not taken for \"" + b.label + "\": ", 0), 0u) << shown;
+      // Why, in the reader's words: a number beyond what a single holds says so.
+      const std::string size = NumberRangeFault(text);
+      EXPECT_NE(shown.find(size.empty() ? "incorrect character" : size), std::string::npos) << shown;
+      EXPECT_EQ(b.stored(), before);
+      EXPECT_EQ(S(b.box->text()), text);
+      EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
+    }
+  };
+  for (const Box& b : layerBoxes) typeInTurn(b);
+
+  // The cross-section along [1 0 0]: its viewing direction and its two dimensions.
+  ASSERT_NO_FATAL_FAILURE(CrossSectionAlong100(w, "7"));
+  const std::vector<std::pair<QLineEdit*, const char*>> along100 = {
+      {w->TxtXTEMViewingDirection[0], "1"}, {w->TxtXTEMViewingDirection[1], "0"}, {w->TxtXTEMViewingDirection[2], "0"}};
+  std::vector<Box> sectionBoxes;
+  for (int k = 0; k < 3; ++k)
+    sectionBoxes.push_back({"Viewing direction (z'), index " + std::to_string(k + 1), w->TxtXTEMViewingDirection[k],
+                            [k] { return Layers(SelectedLayer).XTEMViewingDirection(k + 1); }, false, nullptr,
+                            along100});
+  sectionBoxes.push_back({"Thickness along viewing direction (z')", w->TxtSampleThickness,
+                          [] { return XTEMSampleThickness; }, false, nullptr, {{w->TxtSampleThickness, "7"}}});
+  sectionBoxes.push_back({"Width (perpendicular to both  surface normal and viewing direction) (x')",
+                          w->TxtSampleWidth, [] { return XTEMSampleWidth; }, false, nullptr,
+                          {{w->TxtSampleWidth, "7"}}});
+  for (Box& b : sectionBoxes) {
+    // The dimensions are typed along [1 0 0].
+    if (b.box == w->TxtSampleThickness || b.box == w->TxtSampleWidth) b.inForce.insert(b.inForce.begin(), along100.begin(), along100.end());
+    typeInTurn(b);
+  }
+  EXPECT_GT(refused, 11 * 100);
+  EXPECT_GT(taken, 11 * 100);
 }
 
 // With no output folder set, the point file goes to the data tree's output folder below

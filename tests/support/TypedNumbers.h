@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <locale.h>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,56 @@ inline std::optional<float> StrtofReading(const std::string& text) {
   const float v = strtof_l(s.c_str(), nullptr, CLocale());
   if (!std::isfinite(v) || (v == 0 && errno == ERANGE)) return std::nullopt;
   return v;
+}
+
+// Texts typed into a box that the decimal reader reads (a comma or a point its separator):
+// the texts above, each also with a comma for its point, and texts of the faults of its own
+// form: a second separator, a sign out of place or a "+", blanks, letters after a number or
+// its exponent, a separator or a sign alone, a number or an exponent cut short.
+inline std::vector<std::string> DecimalBoxTexts() {
+  std::vector<std::string> texts = TypedNumberTexts();
+  const size_t n = texts.size();
+  for (size_t i = 0; i < n; ++i)
+    if (const size_t dot = texts[i].find('.'); dot != std::string::npos)
+      texts.push_back(texts[i].substr(0, dot) + "," + texts[i].substr(dot + 1));
+  for (const char* t : {"1.2.3", "1,2.3", "5-", "--5", "-0,25E3", "+5", " 2", "2 ", "12abc", "1E+3abc", ".", ",",
+                        "-", "1e", "1E-", "1E+", "7.", ",5", "-0", "E5", "1E5.5", "0,0E-99", "1e-5-"})
+    texts.emplace_back(t);
+  return texts;
+}
+
+// The form the decimal reader takes: an optional "-" first, digits with at most one "," or
+// "." (a digit at least), then optionally "E" or "e", an optional sign and digits.
+inline bool HasDecimalForm(const std::string& text) {
+  static const std::regex form(R"(-?([0-9]+[.,]?[0-9]*|[.,][0-9]+)([eE][+-]?[0-9]+)?)");
+  return std::regex_match(text, form);
+}
+
+// What the decimal reader reads from a text that is not empty: a text of its form whose
+// number a single holds (its nearest single neither infinite nor 0 where the number is not),
+// read to the nearest double; none otherwise.
+inline std::optional<double> DecimalReading(const std::string& text) {
+  if (!HasDecimalForm(text)) return std::nullopt;
+  std::string s = text;
+  for (char& c : s)
+    if (c == ',') c = '.';
+  if (!StrtofReading(s)) return std::nullopt;
+  return StrtodReading(s);
+}
+
+// The same for a box that keeps a single: the number read to the nearest single.
+inline std::optional<float> DecimalSingleReading(const std::string& text) {
+  if (!DecimalReading(text)) return std::nullopt;
+  std::string s = text;
+  for (char& c : s)
+    if (c == ',') c = '.';
+  return StrtofReading(s);
+}
+
+// A text on its way to a number of the reader's form ("-", ".", "1E", "1E-"), which a box
+// read at every keystroke waits on.
+inline bool DecimalTextIncomplete(const std::string& text) {
+  return !text.empty() && !HasDecimalForm(text) && HasDecimalForm(text + "0");
 }
 
 // The messages shown, without the prompts of the input boxes (those that begin with one of
