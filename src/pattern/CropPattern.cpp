@@ -291,7 +291,12 @@ void ReDimFast() {
     ClipSize = info.Size;
     ClipRowStride = static_cast<int16_t>((w + 3) / 4 * 4);
     BmpRowStride = ClipRowStride;
-    SetRdimForNewPicture(static_cast<int32_t>(w), static_cast<int32_t>(h));
+    // The channels follow the cut picture where the project holds nothing over them. A
+    // distribution in use (the gross distribution, the compare memories and the curves made
+    // of them) keeps the channels it was made over until the cut picture is integrated, as a
+    // picture loaded into the project leaves them: more channels would be read where its
+    // curves hold none, fewer would leave its last channels out of the project saved.
+    if (!ChartInUseFlag) SetRdimForNewPicture(static_cast<int32_t>(w), static_cast<int32_t>(h));
     ScrollStepsPerPixel = ScrollStepsForPicture(static_cast<int32_t>(w), static_cast<int32_t>(h));
     // The rendering of the cut picture is now the rendering of the measured data.
     auto& shown = info.FileForDisplay;

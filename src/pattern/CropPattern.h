@@ -18,7 +18,8 @@ bool CropToRectangularSelection();
 
 // Cuts the picture to SelectionLimits: the measured pattern and the composite mask (moved
 // with the picture's corner, clipped to it), the picture size, the row stride, the channel
-// count and the scroll steps, and loads FNameBmpOut for display. The cut picture is a new
+// count (only where no distribution is in use: one in use keeps its channels until the cut
+// picture is integrated) and the scroll steps, and loads FNameBmpOut for display. The cut picture is a new
 // picture: the corrected pattern of the old one is dropped (ForgetCorrectedPattern). Builds
 // the cut array first and changes nothing when cancelled or failing (ErrorOccurred then
 // True).

@@ -32,7 +32,9 @@
 #include "distribution/QiQWindowsFixture.h"
 #include "distribution/frmDSChart.h"
 #include "distribution/frmMath.h"
+#include "pattern/QtPatternPicture.h"
 #include "pattern/frmSampleInfo.h"
+#include "support/PatternDrag.h"
 #include "state/ProjectSaveQuestion.h"
 #include "support/ProgramState.h"
 
@@ -487,6 +489,77 @@ TEST_F(PairCurvesAfterEachRoad, EachStoreHasTheShapeAFreshOpeningGivesIt) {
   for (size_t k = 0; k < projects.size(); ++k) {
     SCOPED_TRACE(names[k]);
     EXPECT_EQ(stores[k], CurveStores(TextOf(projects[k] + ".stores"))) << output;
+  }
+}
+
+// A crop of the picture (a square selected on it and "Crop" of the pattern window's File menu)
+// while a distribution is in use: the picture integrated with Q*i(Q) of its gross
+// distribution, the same with that distribution copied into a compare memory, and a memory of
+// the picture's distribution with a picture twice as large loaded into the project; each cut
+// to squares of a quarter, a half, three quarters and all but a pixel of its side, whose
+// channels lie below and above those of the work. The work keeps the channels it was made
+// over until the cut picture is integrated: Q*i(Q) of the gross distribution is calculated
+// again without a word, and the channels, the gross distribution, the memories and the curves
+// of the pair correlation are what a freshly started program makes of the project saved after
+// the crop. The crop gave the project the channels of the cut picture while every curve ran
+// over the channels before, so that the project saved left out the last channels of its
+// distribution, or opened with more channels than its session held.
+TEST_F(PairCurvesAfterEachRoad, ACropLeavesTheChannelsOfTheDistributionInUse) {
+  if (!Environment(kReopenVariable).empty()) GTEST_SKIP() << "the fresh run opens the projects";
+  const std::string ring = RingPicture("ring.bmp", kSide), large = RingPicture("large.bmp", 2 * kSide);
+  const char* const kStates[] = {"no memory", "its distribution in a memory",
+                                 "a memory and a larger picture loaded into the project"};
+  const auto work = [](const std::string& all) {
+    static const std::set<std::string> names = {"Rdim", "Gross", "CompareI", "InterferenceFunction", "QiQCurve",
+                                                "StructureFactorCurve", "BaseLineCurve", "QiQPrimeCurve",
+                                                "DirectBeamCorrectionCurve"};
+    std::istringstream in(all);
+    std::string line, out;
+    while (std::getline(in, line))
+      if (names.count(line.substr(0, line.find(" = ")))) out += line + "\n";
+    return out;
+  };
+  std::vector<std::string> names, projects, stores;
+  for (int state : {0, 1, 2}) {
+    const int picture = state == 2 ? 2 * kSide : kSide;
+    for (const int side : {picture / 4, picture / 2, 3 * picture / 4, picture - 1}) {
+      const std::string name = std::string(kStates[state]) + ", cut to " + std::to_string(side) + " pixels";
+      SCOPED_TRACE(name);
+      if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+      plat.answerUnscripted = true;  // the memory's note, the calibration carried over
+      OpenFromFileMenu(ring);
+      CalibrateAndIntegrate();
+      if (state >= 1) Chart("mnuDistributionGross")->trigger();
+      if (state == 2) OpenIntoProject(large);
+      plat.answerUnscripted = false;
+      if (HasFatalFailure()) return;
+      ASSERT_EQ(NCompareMemories, state >= 1 ? 1 : 0);
+      if (state < 2) QiQFrom("Gross", Rdim / 2, {});
+      if (HasFatalFailure()) return;
+      const int16_t channels = Rdim;
+      if (!MenuItem(fSAED, "mnuEditSelectRectangle")->isChecked()) Pattern("mnuEditSelectRectangle")->trigger();
+      DragOnPattern(1, 1, side, side);
+      plat.AnswerFile(TempDir() + "Temp_QV.bmp", 2, "Save rendering file for Cropped area as ... ");
+      Pattern("mnuFileCrop")->trigger();
+      ASSERT_EQ(plat.PendingAnswers(), 0u);
+      ASSERT_LT(CurrentPictureInfo.Size[0], picture);
+      EXPECT_EQ(Rdim, channels);
+      if (state < 2) {
+        plat.messages.clear();
+        QiQFrom("Gross", Rdim / 2, {});
+        if (HasFatalFailure()) return;
+      }
+      const std::string project = TempDir() + "crop-" + std::to_string(state) + "-" + std::to_string(side) + ".qve";
+      Saved(project);
+      names.push_back(name);
+      projects.push_back(project);
+      stores.push_back(work(StoresText({StoreKind::Project})));
+    }
+  }
+  const std::string output = ReopenedByAFreshRun(projects);
+  for (size_t k = 0; k < projects.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    EXPECT_EQ(EveryDifference(stores[k], work(TextOf(projects[k] + ".stores"))), "") << output;
   }
 }
 
