@@ -2069,6 +2069,9 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     }
   } else if (keyword == "[f]") {
     if (!ReadSectionCount(b, rdim, Mismatch::SkipAndGoOn)) return;
+    // The two curves and their structure go together: a second curve of other channels than
+    // the distribution's passes the block over as a first one does, with nothing of it taken.
+    const PairCurvesImage before = m;
     m.fExistFlag = true;
     ReadValues(b, m.fMeanSq, rdim, true);
     whole.emplace(b, -1, "the extremes and display of <f>^2, the values and display of <f^2> and their structure", 0,
@@ -2077,7 +2080,10 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     b.ReadChecked(m.fCurvesMax, kIntensityRule, "largest value of the curves", 0);
     b.ReadBool(m.ShowfFlag);
     if (b.Ended() || !ReadProperties(b, m.FAvSqProperties)) return;
-    if (!ReadSectionCount(b, rdim, Mismatch::SkipAndGoOn)) return;
+    if (!ReadSectionCount(b, rdim, Mismatch::SkipAndGoOn)) {
+      m = before;
+      return;
+    }
     ReadValues(b, m.fSqMean, rdim, true);
     if (b.Ended() || !ReadProperties(b, m.FSqAvProperties)) return;
     if (!ReadNested(b, "[Structure]", "DecodeStructure",

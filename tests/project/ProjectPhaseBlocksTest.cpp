@@ -1162,6 +1162,53 @@ TEST_F(ProjectPairCurvesTest, ACountOtherThanTheChannelsSkipsOrRefusesAsTheCurve
   }
 }
 
+// The amplitudes' block with either of its two curves counting other channels than the
+// distribution, every count from 0 to 9 but the distribution's 3: passed over with a note
+// naming the block and the count, the project opening without the amplitudes (neither curve,
+// nor their structure, nor their display), the other blocks as written. A second curve of
+// other channels opened with the amplitudes present, the first curve taken and the second
+// missing, while the note said the project opens without them.
+TEST_F(ProjectPairCurvesTest, EitherCurveOfTheAmplitudesCountingOtherChannelsPassesTheBlockOver) {
+  FillAll();
+  const std::string text = ProjectText();
+  const PairCurvesImage written = PairCurvesImage::FromState();
+  // The stores the opening reads on: none of the amplitudes.
+  fExistFlag = ShowfFlag = false;
+  fMeanSq.Erase();
+  fSqMean.Erase();
+  fCurvesMin = fCurvesMax = 0;
+  const size_t block = text.find("\"[f]\"");
+  ASSERT_NE(block, std::string::npos);
+  const size_t first = text.find("\r\n3\r\n", block), second = text.find("\r\n3\r\n", first + 3);
+  ASSERT_LT(second, text.find("\"[f End]\"", block));
+  for (const size_t count : {first, second})
+    for (int n = 0; n <= 9; ++n) {
+      if (n == 3) continue;
+      SCOPED_TRACE((count == first ? "the first curve counting " : "the second curve counting ") + std::to_string(n));
+      std::string t = text;
+      t.replace(count, 5, "\r\n" + std::to_string(n) + "\r\n");
+      const long line = std::count(t.begin(), t.begin() + static_cast<long>(count) + 2, '\n') + 1;
+      const ProjectImage image = Read(t);
+      ASSERT_EQ(image.notes.size(), 1u);
+      EXPECT_NE(image.notes[0].find(", line " + std::to_string(line) + ", block [f]:\r\nThe block counts " +
+                                    std::to_string(n) + (n == 1 ? " channel" : " channels") +
+                                    ", but the distribution ([Gross]) counts 3"),
+                std::string::npos)
+          << image.notes[0];
+      ASSERT_TRUE(image.phases.pairCurves);
+      const PairCurvesImage& m = *image.phases.pairCurves;
+      EXPECT_FALSE(m.fExistFlag);
+      EXPECT_FALSE(m.ShowfFlag);
+      EXPECT_FALSE(m.fMeanSq.IsAllocated());
+      EXPECT_FALSE(m.fSqMean.IsAllocated());
+      EXPECT_EQ(m.fCurvesMax, 0);
+      EXPECT_FALSE(m.fStructureRead);
+      // The blocks after it as written.
+      EXPECT_EQ(m.StructureFactor.curve.Values.Vector(), written.StructureFactor.curve.Values.Vector());
+      EXPECT_EQ(m.StructureFactor.properties.Legend, "S(Q)");
+    }
+}
+
 // Each block of the pair correlation cut after each of its lines, its end line kept: refused
 // naming a line of the block up to the cut, or opened where a file of an older writer may end
 // (before the block's first curve, in the place of a drawing record that is the block's last,
