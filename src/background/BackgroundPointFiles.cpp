@@ -156,9 +156,12 @@ void mnuFileSaveBKG_Click() {
     MsgBox("Select Drive and Path for BKGQ. Last saved default: " + folder + " seems NOT to exist");
   else rq.initDir = folder;
   std::string name;
+  // A name refused moves the folder to its own, where the dialog opens again; a Cancel there
+  // leaves the folder as it was before the first dialog.
+  const std::string driveBefore = Drive_distribution, pathBefore = Path_distribution;
   for (int round = 0; round < 100; ++round) {
     const FileDialogResult r = Plat().FileDialog(rq);
-    if (r.cancelled) return;
+    if (r.cancelled) break;
     bool reopen = false;
     name = BackgroundFileSaveName(r.fileName, reopen);
     if (!reopen) break;
@@ -166,7 +169,11 @@ void mnuFileSaveBKG_Click() {
     rq.initDir = Drive_distribution + Path_distribution;
     name.clear();
   }
-  if (name.empty()) return;
+  if (name.empty()) {
+    Drive_distribution = driveBefore;
+    Path_distribution = pathBefore;
+    return;
+  }
   try {
     WriteBackgroundPointFile(name);
   } catch (const std::exception& e) {

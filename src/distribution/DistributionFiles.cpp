@@ -94,15 +94,20 @@ std::string RunSaveDialog(const std::string& proposed, const std::string& filter
   rq.overwritePrompt = true;
   rq.fileName = proposed;
   rq.initDir = SaveFolder();
+  // A name refused moves the folder to its own, where the dialog opens again; a Cancel there
+  // leaves the folder as it was before the first dialog.
+  const std::string driveBefore = Drive_distribution, pathBefore = Path_distribution;
   for (int round = 0; round < 100; ++round) {
     const FileDialogResult r = Plat().FileDialog(rq);
-    if (r.cancelled) return {};
+    if (r.cancelled) break;
     bool reopen = false;
     const std::string name = ApplySaveNameRules(r.fileName, extension, extensionMessage, &reopen);
     if (!reopen) return name;
     rq.fileName = name;
     rq.initDir = Drive_distribution + Path_distribution;
   }
+  Drive_distribution = driveBefore;
+  Path_distribution = pathBefore;
   return {};
 }
 

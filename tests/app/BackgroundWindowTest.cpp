@@ -4,6 +4,8 @@
 // background; "Calculate &Net Peaks" draws the net intensity.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QAction>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -195,6 +197,34 @@ TEST_F(BackgroundWindowTest, PointsSavedAsQLoadedAndRecalled) {
   EXPECT_EQ(BKGPointsY(2), Gross(50));
   EXPECT_EQ(NextBKGPointIndex, 3);
   EXPECT_EQ(fChart->LstBKGX->count(), 2);
+}
+
+// The points' save given a name in another folder that is refused (dots in the name, another
+// extension), the dialog opening again there, and then cancelled: no file, and the
+// distribution folder of the settings where it was before the first dialog; it stayed in
+// the refused name's folder.
+TEST_F(BackgroundWindowTest, ASaveCancelledAfterARefusedNameLeavesTheDistributionFolder) {
+  ASSERT_TRUE(QAxisValidFlag);
+  LineThroughTwoPoints(20, 50);
+  fChart->CmndOKBKG->click();
+  const std::string settled = TempDir() + "settled/", elsewhere = TempDir() + "elsewhere/";
+  std::filesystem::create_directories(settled);
+  std::filesystem::create_directories(elsewhere);
+  const std::pair<const char*, const char*> refused[] = {
+      {"points.old.dat", "dot can only be used to separate Extension in the Filename"},
+      {"points.txt", "DAT can only be accepted here as extension"}};
+  for (const auto& [name, message] : refused) {
+    SCOPED_TRACE(name);
+    Drive_distribution.clear();
+    Path_distribution = settled;
+    plat.AnswerFile(elsewhere + name, 2, "Save as ... ");
+    plat.AnswerMsgBox(MsgResult::OK, message);
+    plat.CancelFile("Save as ... ");
+    Item("mnuFileSaveBKG")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(Drive_distribution + Path_distribution, settled);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  }
 }
 
 // A background-point file of 32767 points, the most its 16-bit count can announce, loads

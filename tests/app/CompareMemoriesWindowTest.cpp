@@ -217,6 +217,32 @@ TEST_F(CompareMemoriesWindowTest, ADistributionFileRefusedLeavesTheDistributionF
   EXPECT_EQ(Drive_distribution + Path_distribution, elsewhere);
 }
 
+// A memory's save given a name in another folder that is refused (dots in the name, another
+// extension), the dialog opening again there, and then cancelled: no file, and the
+// distribution folder of the settings where it was before the first dialog; it stayed in
+// the refused name's folder.
+TEST_F(CompareMemoriesWindowTest, ASaveCancelledAfterARefusedNameLeavesTheDistributionFolder) {
+  Item("mnuDistributionGross")->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  const std::string settled = TempDir(), elsewhere = TempDir() + "elsewhere/";
+  std::filesystem::create_directories(elsewhere);
+  const std::pair<const char*, const char*> refused[] = {
+      {"memory.old.dat", "dot can only be used to separate Extension in the Filename"},
+      {"memory.txt", "DAT can only be accepted here as extension"}};
+  for (const auto& [name, message] : refused) {
+    SCOPED_TRACE(name);
+    Drive_distribution.clear();
+    Path_distribution = settled;
+    plat.AnswerFile(elsewhere + name, 2, "Save as ... ");
+    plat.AnswerMsgBox(MsgResult::OK, message);
+    plat.CancelFile("Save as ... ");
+    Item("mnuFileSaveAsFromIndividualMemory", 1)->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(Drive_distribution + Path_distribution, settled);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  }
+}
+
 // A sector copied into a compare memory goes through the same store as every other copy:
 // the memories keep one shape with their deviations, deleting, copying, saving and loading
 // afterwards keep every memory's values and deviations, and the free count never goes
