@@ -26,7 +26,37 @@ struct Target {
   VbArray<double>* sigma;  // nullptr: 1.0 in every channel
 };
 
+const char* const kFitTargetNames[] = {"Gross",   "Gross from Corrected", "Gross Above Average",
+                                       "Maximal Values Along Rings", "Merged", "Gross Integral",
+                                       "Gross from Corrected Integral", "Net", "Net Above Average"};
+
+// 1..5 for "Memory 1".."Memory 5", else 0.
+int16_t MemoryOfTarget(const std::string& name) {
+  if (name.size() == 8 && name.rfind("Memory ", 0) == 0 && name[7] >= '1' && name[7] <= '5')
+    return static_cast<int16_t>(name[7] - '0');
+  return 0;
+}
+
 }  // namespace
+
+std::string FitDistributionProblem(const std::string& name) {
+  if (std::string missing = MissingDistributionText(name); !missing.empty()) return missing;
+  if (name.empty()) return "No distribution is named.";
+  for (const char* t : kFitTargetNames)
+    if (name == t) return {};
+  const int16_t k = MemoryOfTarget(name);
+  const std::string quoted = "\"" + name + "\"";
+  if (k == 0) return quoted + " names no distribution a fit is made to.";
+  if (k > NCompareMemories)
+    return quoted + " does not exist: " +
+           (NCompareMemories < 1 ? std::string("the project holds no compare memory.")
+                                 : "the project holds compare memories 1 to " + std::to_string(NCompareMemories) + ".");
+  const bool held = NPointsInMemory.IsAllocated() && k >= NPointsInMemory.LBound() && k <= NPointsInMemory.UBound();
+  if (!held || NPointsInMemory(k) < 1) return quoted + " holds no points.";
+  const bool known = MemoryMax.IsAllocated() && k >= MemoryMax.LBound() && k <= MemoryMax.UBound();
+  if (!known || !(MemoryMax(k) > 0)) return quoted + " holds no value above 0.";
+  return {};
+}
 
 void FillupMeasuredArray() {
   try {
@@ -45,27 +75,20 @@ void FillupMeasuredArray() {
     const Target* t = nullptr;
     for (const Target& c : targets)
       if (FitTo == c.name) t = &c;
-    int16_t memory = 0;
-    if (!t && FitTo.size() == 8 && FitTo.rfind("Memory ", 0) == 0 && FitTo[7] >= '1' && FitTo[7] <= '5')
-      memory = static_cast<int16_t>(FitTo[7] - '0');
-    if (!t && memory == 0) {
-      MsgBox("Unexpected input data >>" + FitTo + "<< are selected in FillupMeasuredArray " + InformDeveloperText);
-      FitRunningFlag = false;
-      ErrorOccurred = true;
-      return;
-    }
-    // "Gross from Corrected" gone with its corrected pattern holds nothing to fit (its largest
-    // value may outlive it).
-    if (const std::string missing = MissingDistributionText(FitTo); !missing.empty()) {
-      MsgBox(missing + " Choose another distribution to fit in the fit options. Nothing is fitted.");
+    const int16_t memory = t ? int16_t{0} : MemoryOfTarget(FitTo);
+    // A target that names no distribution of the project (a memory deleted or not held, a
+    // name from a damaged file), one gone with its corrected pattern (its largest value may
+    // outlive it) or a memory without data is refused in words: nothing is fitted.
+    if (const std::string problem = FitDistributionProblem(FitTo); !problem.empty()) {
+      MsgBox(problem + " Choose another distribution to fit in the fit options. Nothing is fitted.");
+      if (!t && memory == 0) FitRunningFlag = false;
       ErrorOccurred = true;
       return;
     }
     const double largest = t ? *t->max : MemoryMax(memory);
     if (!(largest > 0)) {
-      if (memory > 0) {
-        MsgBox("Input " + FitTo + "(" + std::to_string(FitToMemoryNumber) + ") seems to be empty" + InformDeveloperText);
-      } else if (FitTo == "Net") {
+      // (A memory without a value above 0 was refused above.)
+      if (FitTo == "Net") {
         MsgBox("Input " + FitTo + " seems to be empty. First select menu >>Process<< / >>Calculate Net Peaks<<");
       } else if (FitTo == "Net Above Average") {
         MsgBox("Input " + FitTo + " seems to be empty. First select menu >>Process<< / >>Calculate Net for Points Above Average<<");

@@ -3,7 +3,16 @@
 // of the markers' intensities for that target.
 #pragma once
 
+#include <string>
+
 namespace qv {
+
+// Why a fit cannot be made to the distribution `name` of the project in hand, in words for
+// the user ("\"Memory 3\" does not exist: the project holds compare memories 1 to 2."): an
+// empty name, a name no fit target has, a distribution gone (MissingDistributionText), a
+// compare memory the project does not hold or one that holds no points or no value above 0.
+// Empty where a fit can be made to it.
+std::string FitDistributionProblem(const std::string& name);
 
 // Fills FitMeasuredArray and FitChannelArray (1..Rdim) from FitTo. An unknown or empty
 // target: its message, ErrorOccurred set, nothing changed. A compare memory or the merged

@@ -324,6 +324,13 @@ void mnuQuantifyFit_Click() {
     if (!ApplyFitOptions()) return;
     if (cancelled()) return;
     if (!FitTargetAgreesWithBackground()) return;
+    // A target without data (a memory that holds no points, or nothing above 0) is refused in
+    // words before the phases are prepared: their scale is estimated on its valleys.
+    if (const std::string problem = FitDistributionProblem(FitTo); !problem.empty()) {
+      MsgBox(problem + " Choose another distribution to fit in the fit options. Nothing is fitted.");
+      ErrorOccurred = true;
+      return;
+    }
     if (NMarkers == 0 && PhaseAnalysisOrStructureRefinementActiveFlag) {
       MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by "
              "menu >>Marker<< / >>Show more Markers<<");
@@ -373,7 +380,11 @@ void mnuQuantifyContinue_Click() {
     const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
     // The fit goes on with the measured data of the last one: a fit target chosen since (in
     // the options or as the background's source) is fitted by "Fit", before anything changes.
-    if (!FitMeasuredTarget.empty() && FitMeasuredTarget != FitTo) {
+    // The last fit's distribution is one the project holds; one it does not (named by a
+    // damaged file, or a memory gone) is refused below, once the options are in force.
+    const std::string lastTargetProblem =
+        FitMeasuredTarget.empty() && !FitResultsExist ? std::string() : FitDistributionProblem(FitMeasuredTarget);
+    if (!FitMeasuredTarget.empty() && FitMeasuredTarget != FitTo && lastTargetProblem.empty()) {
       MsgBox("The last fit was made to " + FitMeasuredTarget + ", and the fit target is now " + FitTo +
              ": \"Continue fit starting from the previous fit-result\" goes on only with the data of the last fit.\r\nSelect menu >>Fit (with paramters specified in Options)<< to fit " + FitTo +
              ", or choose " + FitMeasuredTarget + " again as the fit target in the fit options to continue.");
@@ -384,6 +395,16 @@ void mnuQuantifyContinue_Click() {
     if (!ApplyFitOptions()) return;
     if (cancelled()) return;
     if (!FitTargetAgreesWithBackground()) return;
+    if (!lastTargetProblem.empty()) {
+      MsgBox(std::string("\"Continue fit starting from the previous fit-result\" goes on only with the data of the last "
+                         "fit, and ") +
+             (FitMeasuredTarget.empty() ? "the project does not name the distribution the last fit was made to."
+                                        : "the last fit was made to \"" + FitMeasuredTarget +
+                                              "\", which is not there: " + lastTargetProblem) +
+             "\r\nSelect menu >>Fit (with paramters specified in Options)<< to fit " + FitTo + ".");
+      ErrorOccurred = true;
+      return;
+    }
     if (NMarkers == 0) {
       MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by "
              "menu >>Marker<< / >>Show more Markers<<");

@@ -10,6 +10,7 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
+#include "fitting/MeasuredArray.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
@@ -45,15 +46,16 @@ bool ShowFittedSourceCurve() {
   };
   // The curve the last fit measured, whatever target was chosen since.
   const std::string& fitted = FitMeasuredTarget.empty() ? FitTo : FitMeasuredTarget;
-  // A compare memory fitted and deleted since is no curve to draw: the model stands alone.
-  if (fitted == kDeletedMemory) return false;
+  // A distribution the project does not hold (a compare memory fitted and deleted since, or
+  // one a damaged file names, which its opening noted) is no curve to draw: the model stands
+  // alone.
   for (const Source& s : table) {
     if (fitted != s.name) continue;
+    if (s.flag == &ShowCompareMemories && !FitDistributionProblem(fitted).empty()) return false;
     *s.flag = true;
     if (s.withBackground) ShowBKG = true;
     return true;
   }
-  MsgBox("Unexpected input data >>" + fitted + "<< are selected in ShowPartial " + InformDeveloperText);
   return false;
 }
 

@@ -9,9 +9,9 @@
 namespace qv {
 
 // Switches on the chart curve of the distribution the last fit measured (FitTo before any
-// fit), with the background for the gross kinds. A compare memory deleted since switches
-// nothing on without a word; an unexpected name is reported ("... selected in ShowPartial ")
-// and switches nothing on; false for both.
+// fit), with the background for the gross kinds. A distribution the project does not hold
+// (a compare memory deleted since, a name of a damaged file) switches nothing on without a
+// word; false.
 bool ShowFittedSourceCurve();
 
 // Unticks every curve box 0..27 of the curve selection (each clearing its flag) and clears

@@ -59,9 +59,11 @@ double InterpolateUnderMeasured(float a, float b, int16_t s) {
 
 void DefineRegionsMin() {
   try {
-    // The measured array first; a refused fill leaves what it held, and the regions are
-    // formed from that all the same.
+    // The measured array first. A target that cannot be filled (it names no distribution of
+    // the project, or one without data) has no valleys: no regions are formed, rather than
+    // those of another distribution searched in its place.
     FillupMeasuredArray();
+    if (ErrorOccurred) return;
     GetMinMax();
     FindWidth();
     // The valleys are those of the measured distribution: the search takes the fit's

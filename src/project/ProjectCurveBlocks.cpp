@@ -1044,13 +1044,40 @@ void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere
     note("[ControlOptions]", m.controlOptionLines[n - 1], what, *v, ChoiceRefusal(*v, kind, e.memories), instead);
     *v = instead;
   };
-  // A choice whose block holds the result keeps the block's (as the opening puts it in force).
+  // A choice whose block holds the result keeps the block's (as the opening puts it in force):
+  // the block tells what its result was made of. A name of the block no command can choose
+  // gives way to the options' line where that is known, else to "Gross"; a block that ends
+  // before its name takes the options' line.
+  const auto settleWithBlock = [&](NamedInBlock block, const char* keyword, size_t n, ChoiceKind kind,
+                                   const char* what) {
+    std::string* option = line(n);
+    const bool optionKnown = option && KnownChoice(*option, kind, e.memories);
+    if (block.value && block.line != 0 && !KnownChoice(*block.value, kind, e.memories)) {
+      const std::string instead = optionKnown ? *option : "Gross";
+      note(keyword, block.line, what, *block.value, ChoiceRefusal(*block.value, kind, e.memories), instead);
+      *block.value = instead;
+    }
+    const bool blockNames = block.value && block.line != 0;
+    settle(n, kind, what, blockNames ? *block.value : "Gross");
+    if (block.value && !blockNames && option) *block.value = *option;
+  };
   settle(kBackgroundSourceLine, ChoiceKind::Other, "distribution the background is fitted to",
          m.background.read ? m.background.source : "Gross");
-  settle(kQiQSourceLine, ChoiceKind::QiQ, "distribution Q*i(Q) is calculated from",
-         e.qiqSource ? *e.qiqSource : "Gross");
-  settle(kPeakSearchLine, ChoiceKind::Other, "distribution searched for peaks",
-         e.peakSearched ? *e.peakSearched : "Gross");
+  settleWithBlock(e.qiqSource, "[QiQ]", kQiQSourceLine, ChoiceKind::QiQ, "distribution Q*i(Q) is calculated from");
+  settleWithBlock(e.peakSearched, "[Peaks]", kPeakSearchLine, ChoiceKind::Other, "distribution searched for peaks");
+  // What the Q*i(Q) in hand was calculated from: nothing where it was not calculated from a
+  // distribution (the arithmetic window stores one), and a file of an older writer, which
+  // does not hold it, has it calculated from the source its block names, as settled above.
+  if (e.qiqMadeOf.value) {
+    if (e.qiqMadeOf.line == 0) {
+      if (e.qiqSource.value && !e.qiqMadeOf.value->empty()) *e.qiqMadeOf.value = *e.qiqSource.value;
+    } else if (!e.qiqMadeOf.value->empty() && !KnownChoice(*e.qiqMadeOf.value, ChoiceKind::QiQ, e.memories)) {
+      const std::string instead = e.qiqSource.value ? *e.qiqSource.value : "Gross";
+      note("[QiQ]", e.qiqMadeOf.line, "distribution the Q*i(Q) was calculated from", *e.qiqMadeOf.value,
+           ChoiceRefusal(*e.qiqMadeOf.value, ChoiceKind::QiQ, e.memories), instead);
+      *e.qiqMadeOf.value = instead;
+    }
+  }
   // The fit target agrees with the background's source (or is the net distribution, which has
   // none): a file without the line (an older layout) has the target its last fit was made to
   // in force where it agrees, else the background's source (settled above), as the

@@ -127,16 +127,24 @@ void SettleDistributionsCount(ProjectCursor& c, CurveBlocksImage& m, bool memori
 // The memory a distribution's name gives ("Memory k", or "Memory-k" with `hyphen`), or 0.
 int NamedMemory(const std::string& name, bool hyphen);
 
+// A distribution a block of a result names: where the block was read, its name (which the
+// settling may replace) and the name's line, 0 where the block ends before it.
+struct NamedInBlock {
+  std::string* value = nullptr;
+  size_t line = 0;
+};
 // What the other blocks of the file say about the choices of [ControlOptions].
 struct ChoicesElsewhere {
   int16_t memories = 0;                        // the compare memories the project opens with
   const std::string* lastFitTarget = nullptr;  // the target of the last fit ([Fitted]), where read
-  const std::string* qiqSource = nullptr;      // the source of Q*i(Q) ([QiQ]), where read
-  const std::string* peakSearched = nullptr;   // the distribution searched for peaks ([Peaks]), where read
+  NamedInBlock qiqSource;                      // the source of Q*i(Q) ([QiQ])
+  NamedInBlock qiqMadeOf;                      // what the Q*i(Q) of [QiQ] was calculated from
+  NamedInBlock peakSearched;                   // the distribution searched for peaks ([Peaks])
 };
-// Once the file has been read: each choice of a distribution ([ControlOptions] and the
-// background's source) that names no distribution of the project, or a memory it does not
-// hold, is replaced with a note; the fit target is settled (see fitTarget).
+// Once the file has been read: each choice of a distribution ([ControlOptions], the
+// background's source and the names of [QiQ] and [Peaks]) that names no distribution of the
+// project, or a memory it does not hold, is replaced with a note; the name a block of a
+// result holds is in force over the options' line; the fit target is settled (see fitTarget).
 void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere& e);
 
 // Writes [Distributions] and the blocks of the group up to [Merged], each when it exists.

@@ -1728,11 +1728,15 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
   SettleFitTarget(c, into.phases);
   {
     ChoicesElsewhere e;
-    const PhaseBlocksImage& p = into.phases;
+    PhaseBlocksImage& p = into.phases;
     e.memories = p.memories ? p.memories->NCompareMemories : int16_t{0};
     if (p.fitted && p.fitted->targetLine != 0) e.lastFitTarget = &p.fitted->FitTo;
-    if (p.pairCurves && p.pairCurves->qiqRead) e.qiqSource = &p.pairCurves->QiQSource;
-    if (p.peaks) e.peakSearched = &p.peaks->PeakSearchedDistr;
+    // [QiQ] without its source leaves the options' in force (see PairCurvesImage::Install).
+    if (p.pairCurves && p.pairCurves->qiqRead) {
+      e.qiqSource = {&p.pairCurves->QiQSource, p.pairCurves->qiqSourceLine};
+      e.qiqMadeOf = {&p.pairCurves->QiQMadeOf.Source, p.pairCurves->madeOfLine};
+    }
+    if (p.peaks) e.peakSearched = {&p.peaks->PeakSearchedDistr, p.peaks->sourceLine};
     SettleChoices(c, into.curves, e);
   }
   if (into.phases.fitted) into.phases.fitted->setsFitTarget = !into.curves.PutsFitTarget();

@@ -990,7 +990,7 @@ bool ReadPair(BlockReader& b, double& x, double& y) {
 
 void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   b.ReadBool(m.PeaksIdentified);
-  b.ReadString(m.PeakSearchedDistr);
+  if (b.ReadString(m.PeakSearchedDistr)) m.sourceLine = b.Cursor().LineNumber();
   b.ReadBool(m.ShowFirstDifference);
   b.ReadBool(m.ShowFiltered);
   b.ReadBool(m.ShowSigmaOfFiltered);
@@ -2031,6 +2031,7 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
   WholePart whole;
   if (keyword == "[QiQ]") {
     m.qiqRead = b.ReadString(m.QiQSource);
+    if (m.qiqRead) m.qiqSourceLine = b.Cursor().LineNumber();
     b.ReadBool(m.QiQWindowFlag);
     b.ReadBool(m.QiQModeFlag);
     if (b.Ended() ||
@@ -2060,6 +2061,7 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
       m.QiQMadeOf = {m.QiQSource, 1, rdim};
       if (!b.Ended() && !b.EndsHere()) whole.emplace(b, -1, "what Q*i(Q) is made of", 0, BlockReader::kCountElsewhere);
       if (b.ReadString(m.QiQMadeOf.Source)) {
+        m.madeOfLine = b.Cursor().LineNumber();
         constexpr ValueRule kFirst{1, kLongestDistribution, "it is a channel of the distribution"};
         constexpr ValueRule kLast{0, kLongestDistribution,
                                   "it is a channel of the distribution, or 0 where none is recorded"};

@@ -32,6 +32,7 @@ class ProjectWriter;
 struct PeaksImage {
   bool PeaksIdentified = false;
   std::string PeakSearchedDistr;
+  size_t sourceLine = 0;  // the line of PeakSearchedDistr in the file, 0 where none was read
   bool ShowFirstDifference = false, ShowFiltered = false, ShowSigmaOfFiltered = false;
   VbArray<double> FirstDifference, Filtered, SigmaOfFiltered;
   int16_t PeakCount = 0;
@@ -126,6 +127,8 @@ struct PairCurvesImage {
   std::string QiQSource;
   bool qiqRead = false;  // QiQSource was read from [QiQ]
   QiQOrigin QiQMadeOf;
+  // The lines of QiQSource and of QiQMadeOf's source in the file, 0 where none was read.
+  size_t qiqSourceLine = 0, madeOfLine = 0;
   bool QiQWindowFlag = false, QiQModeFlag = false;
   VbArray<double> InterferenceFunction;
   int16_t WindowLeftChannel = 0, WindowRightChannel = 0;

@@ -13,10 +13,12 @@
 #include <QGroupBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +33,10 @@
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmMath.h"
 #include "phases/FitWindowFixture.h"
+#include "distribution/QiQWindowsFixture.h"
 #include "app/ProgramStores.h"
 #include "background/BackgroundFit.h"
+#include "common/CommonState.h"
 #include "common/NumberText.h"
 #include "options/frmOptions.h"
 #include "state/DistributionState.h"
@@ -1386,6 +1390,318 @@ TEST_F(DeletedMemoryReferences, AFitToAMemoryOfAnotherLengthKeepsEveryChannel) {
     EXPECT_TRUE(FitResultsExist);
   }
   SameAsInAFreshRun(projects);
+}
+
+
+// The peaks searched on a compare memory (the fit's estimate of the phases' scale searches the
+// memory fitted) and Q*i(Q) calculated from another memory: the project saved names the memory
+// searched in [Peaks] and in the options alike, and [QiQ] the source of Q*i(Q) and what it was
+// calculated from. Each of these three names of the blocks set to every name of the program's
+// lists, every compare-memory name of either spelling from 0 to 9 (the project holds memories 1
+// and 2), a damaged copy of each and nothing: a name a command can choose opens as it stands,
+// in force over the options' line, without a note; any other opens with a note naming the
+// file, line, block and value and the options' choice in its place (for what Q*i(Q) was
+// calculated from, the source [QiQ] names), or "Gross" where the options' line is damaged
+// alike. Opened here and in a freshly started program alike; the copy saved reopens the same
+// without a note.
+TEST_F(DeletedMemoryReferences, TheNamesOfThePeaksAndQiQBlocksOpenKnownOrWithANote) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  LoadScaledGross(2);
+  LoadScaledGross(3);
+  ASSERT_EQ(NCompareMemories, 2);
+  FitBackgroundTo(1);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(NPeaksFound, 0);
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  ASSERT_EQ(PeakSearchedDistr, "Memory 1");
+  ASSERT_GT(IdentifiedPeakCount, 0);
+  // Q*i(Q) of memory 2 through "Calculate Q*i(Q)", its list of sources and the structure
+  // window's composition.
+  plat.AnswerMsgBox(MsgResult::Yes, "Calculate QiQ");
+  Chart("mnuProcessQiQ")->trigger();
+  ASSERT_TRUE(fChart->FrmSelectQiQSource->isVisibleTo(fChart));
+  const auto found = fChart->LstQiQSource->findItems("Memory-2", Qt::MatchExactly);
+  ASSERT_FALSE(found.isEmpty());
+  plat.AnswerMsgBox(MsgResult::OK, "OK: specify the composition");
+  fChart->LstQiQSource->setCurrentItem(found.first());
+  ASSERT_NE(fStructureDef, nullptr);
+  IronComposition(fStructureDef);
+  if (HasFatalFailure()) return;
+  plat.AnswerInput(std::to_string(Rdim / 2), "Specify lowest point for normalizing f");
+  plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
+  plat.AnswerMsgBox(MsgResult::OK, "Memory-2 begins at Q = ");
+  plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
+  fStructureDef->CmdScatter->click();
+  ASSERT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_TRUE(QiQCurve.Present);
+  if (fChart->FrmDecayWindow->isVisibleTo(fChart)) fChart->CmdCancelDecay->click();
+  ASSERT_EQ(QiQSource, "Memory-2");
+  ASSERT_EQ(QiQMadeOf.Source, "Memory-2");
+
+  const std::string text = Saved(TempDir() + "block-names.qve");
+  const auto lineAt = [&text](size_t at) { return std::count(text.begin(), text.begin() + long(at), '\n') + 1; };
+  const auto valueAt = [&text](size_t at) { return text.substr(at, text.find("\r\n", at) - at); };
+  // The options' last lines: the source of Q*i(Q), then the distribution searched for peaks.
+  size_t options = text.find("\r\n\"[ControlOptions End]");
+  ASSERT_NE(options, std::string::npos);
+  const size_t peakOption = text.rfind("\r\n", options - 1) + 2;
+  const size_t qiqOption = text.rfind("\r\n", peakOption - 3) + 2;
+  ASSERT_EQ(valueAt(peakOption), "\"Memory 1\"");
+  ASSERT_EQ(valueAt(qiqOption), "\"Memory-2\"");
+  // The name of [Peaks] is its second line, the source of [QiQ] its first, and what its
+  // Q*i(Q) was made of the third line before its end.
+  size_t peaks = text.find("\r\n\"[Peaks]\"\r\n");
+  ASSERT_NE(peaks, std::string::npos);
+  peaks = text.find("\r\n", peaks + 2) + 2;
+  peaks = text.find("\r\n", peaks) + 2;
+  const size_t qiq = text.find("\r\n\"[QiQ]\"\r\n") + 11;
+  size_t madeOf = text.find("\r\n\"[QiQ End]\"");
+  for (int k = 0; k < 3; ++k) madeOf = text.rfind("\r\n", madeOf - 1);
+  madeOf += 2;
+  ASSERT_EQ(valueAt(peaks), "\"Memory 1\"");
+  ASSERT_EQ(valueAt(qiq), "\"Memory-2\"");
+  ASSERT_EQ(valueAt(madeOf), "\"Memory-2\"");
+
+  enum Kind { Other, QiQ };
+  struct Name {
+    const char* block;
+    const char* what;
+    size_t at;
+    size_t option;  // the options' line of the same choice, or 0
+    Kind kind;
+    std::string* store;
+    std::string instead;  // what the options' line gives
+  };
+  const Name names[] = {
+      {"[Peaks]", "distribution searched for peaks", peaks, peakOption, Other, &PeakSearchedDistr, "Memory 1"},
+      {"[QiQ]", "distribution Q*i(Q) is calculated from", qiq, qiqOption, QiQ, &QiQSource, "Memory-2"},
+      {"[QiQ]", "distribution the Q*i(Q) was calculated from", madeOf, 0, QiQ, &QiQMadeOf.Source, "Memory-2"},
+  };
+  std::vector<std::string> values = {"Gross",   "Gross from Corrected", "Gross Above Average",
+                                     "Maximal Values Along Rings", "Merged", "Gross Integral",
+                                     "Gross from Corrected Integral", "Net", "Net Above Average",
+                                     "Deleted Memory", "Minimal Values Along Rings"};
+  for (int m = 0; m <= 9; ++m)
+    for (const char* spelling : {"Memory ", "Memory-"}) values.push_back(spelling + std::to_string(m));
+  const size_t listed = values.size();
+  for (size_t i = 0; i < listed; ++i) {
+    std::string v = values[i];
+    if (i % 3 == 0) v += ' ';
+    else if (i % 3 == 1) v.pop_back();
+    else std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
+    values.push_back(v);
+  }
+  values.push_back("");
+  const auto known = [&](const std::string& v, const Name& n) {
+    if (std::find(values.begin(), values.begin() + long(listed) - 20, v) != values.begin() + long(listed) - 20)
+      return true;
+    for (int m = 1; m <= 2; ++m)
+      if (v == "Memory " + std::to_string(m) || (n.kind == QiQ && v == "Memory-" + std::to_string(m))) return true;
+    // What Q*i(Q) was calculated from is nothing where the arithmetic window stored it.
+    return v.empty() && n.option == 0;
+  };
+  std::vector<std::string> projects;
+  for (const Name& n : names)
+    for (const std::string& v : values)
+      for (const bool optionDamaged : {false, true}) {
+        const bool taken = known(v, n);
+        if (optionDamaged && (taken || n.option == 0)) continue;
+        SCOPED_TRACE(std::string(n.block) + " " + n.what + " \"" + v + "\"" +
+                     (optionDamaged ? ", the options' line alike" : ""));
+        std::string damaged = text;
+        const size_t end = text.find("\r\n", n.at);
+        damaged.replace(n.at, end - n.at, '"' + v + '"');
+        if (optionDamaged) {
+          // The options stand before the blocks: their line keeps its place.
+          const size_t optionEnd = damaged.find("\r\n", n.option);
+          damaged.replace(n.option, optionEnd - n.option, '"' + v + '"');
+        }
+        const std::string file = TempDir() + "block-name-" + std::to_string(projects.size()) + ".qve";
+        projects.push_back(file);
+        std::ofstream(file, std::ios::binary) << damaged;
+        plat.messages.clear();
+        Open(file);
+        std::string notes;
+        for (const std::string& m : plat.messages)
+          if (m != kSaveProjectQuestion) notes += m;
+        const std::string instead = optionDamaged ? "Gross" : n.instead;
+        EXPECT_EQ(*n.store, taken ? v : instead);
+        if (taken) {
+          EXPECT_EQ(notes, "");
+        } else {
+          const std::string where = file + ", line " + std::to_string(lineAt(n.at)) + ", block " + n.block;
+          EXPECT_NE(notes.find(where + ":\r\nThe " + n.what + " is " + (v.empty() ? "nothing" : '"' + v + '"') +
+                               ", and it is not taken: "),
+                    std::string::npos)
+              << notes;
+          EXPECT_NE(notes.find("The project opens with \"" + instead + "\" in its place."), std::string::npos) << notes;
+          if (optionDamaged) {
+            EXPECT_NE(notes.find(file + ", line " + std::to_string(lineAt(n.option)) + ", block [ControlOptions]"),
+                      std::string::npos)
+                << notes;
+          }
+        }
+        // Saved, the copy reopens the same without a note.
+        const std::string stores = WorkOfTheCurves(StoresText({StoreKind::Project}));
+        Saved(Again(file));
+        plat.messages.clear();
+        Open(Again(file));
+        for (const std::string& m : plat.messages) EXPECT_EQ(m, kSaveProjectQuestion);
+        EXPECT_EQ(StoreTextDifferences(WorkOfTheCurves(StoresText({StoreKind::Project})), stores), "");
+      }
+  SameAsInAFreshRun(projects);
+}
+
+
+// A fit target or a target of the last fit that names no distribution of the project, on
+// every road that reads it. The target of the last fit in a file set to nothing, to a
+// compare-memory name of either spelling from 0 to 9 that the project does not hold (it holds
+// memories 1 and 2), to "Deleted Memory" and to a damaged copy of every name of the list of
+// fit targets (each opens with its note); the fit target's memory deleted after it was chosen
+// in the options window or as the background's source, before a fit and after one; a memory
+// of nothing above 0 chosen in the options window. Then "Fit" and "Continue" of the Quantify
+// menu, a phase added on the fly (its scale estimated on the regions between the minima of the
+// fit target) and the partial model of the first phase: no developer's message on any road,
+// "Continue" refused in words with every store as before wherever the last fit's distribution
+// is not there, "Fit" refused so for a target without data, and no regions formed from the
+// minima of another distribution in the target's place.
+TEST_F(DeletedMemoryReferences, ATargetNamingNoDistributionIsRefusedInWordsOnEveryRoad) {
+  // The developer's suffix as the started program has it, so that its messages are told apart.
+  struct Suffix {
+    std::string before = InformDeveloperText;
+    Suffix() { InformDeveloperText = " Inform Program Developer!"; }
+    ~Suffix() { InformDeveloperText = before; }
+  } suffix;
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  LoadScaledGross(2);
+  LoadScaledGross(3);
+  ASSERT_EQ(NCompareMemories, 2);
+  ASSERT_EQ(NPeaksFound, 0);
+  const std::string base = TempDir() + "roads-base.qve";
+  Saved(base);
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+  const auto developerWords = [this] {
+    for (const std::string& m : plat.messages)
+      for (const char* word : {"Inform Program Developer", "Unexpected", "Error in"})
+        if (m.find(word) != std::string::npos) return m;
+    return std::string();
+  };
+  enum Road { Fit, Continue, AddPhase, Partial };
+  const char* const roadNames[] = {"Fit", "Continue", "a phase added on the fly", "the partial model"};
+  // Runs the road on the project `project` opened; `refused` says whether the road must leave
+  // every store as it was with a message, `named` whether the fit target in force names a
+  // distribution with data.
+  const auto drive = [&](const std::string& project, Road road, bool refused, bool named) {
+    SCOPED_TRACE(roadNames[road]);
+    Open(project);
+    const std::string stores = work();
+    const std::string searched = PeakSearchedDistr;
+    const int16_t regions = NPeaksFound;
+    plat.messages.clear();
+    switch (road) {
+      case Fit: QuantifyCommand("mnuQuantifyFit"); break;
+      case Continue:
+        // (Without a fit there is nothing to continue: the item is not offered.)
+        if (!Item("mnuQuantifyContinue")->isEnabled()) return;
+        QuantifyCommand("mnuQuantifyContinue");
+        break;
+      case AddPhase:
+        plat.answerUnscripted = true;
+        AddOnTheFly("Au");
+        plat.answerUnscripted = false;
+        // No regions between minima of another distribution in the target's place.
+        if (regions == 0 && !named) {
+          EXPECT_EQ(NPeaksFound, 0);
+          EXPECT_EQ(PeakSearchedDistr, searched);
+        }
+        break;
+      case Partial:
+        if (!ModelledDistributionExists) return;
+        Item("mnuCopyPartialN")->trigger();
+        fChart->LstSelectMarker->setCurrentRow(0);
+        plat.answerUnscripted = true;
+        fChart->CmdSaveSelectMarker->click();
+        plat.answerUnscripted = false;
+        break;
+    }
+    EXPECT_EQ(developerWords(), "");
+    if (refused) {
+      EXPECT_FALSE(plat.messages.empty()) << "refused without a word";
+      EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+    }
+  };
+
+  // The last fit made to the gross distribution, its target in the file then named otherwise.
+  Open(base);
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  const std::string text = Saved(TempDir() + "roads-fitted.qve");
+  size_t at = text.find("\"[Fitted]\"\r\n");
+  ASSERT_NE(at, std::string::npos);
+  for (int l = 0; l < 14; ++l) at = text.find("\r\n", at) + 2;
+  const size_t end = text.find("\r\n", at);
+  ASSERT_EQ(text.substr(at, end - at), "\"Gross\"");
+  std::vector<std::string> names = {"", kDeletedMemory};
+  for (int m = 0; m <= 9; ++m)
+    for (const char* spelling : {"Memory ", "Memory-"})
+      if (m < 1 || m > 2 || spelling[6] == '-') names.push_back(spelling + std::to_string(m));
+  for (std::string v : {"Gross", "Gross from Corrected", "Gross Above Average", "Maximal Values Along Rings", "Merged",
+                        "Gross Integral", "Gross from Corrected Integral", "Net", "Net Above Average", "Memory 1"}) {
+    names.push_back(v + ' ');
+    names.push_back(v.substr(0, v.size() - 1));
+    std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
+    names.push_back(v);
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE("the last fit made to \"" + name + "\"");
+    // A memory 1 to 5 is followed by its number.
+    const bool numbered = name.size() == 8 && name.rfind("Memory ", 0) == 0 && name[7] >= '1' && name[7] <= '5';
+    const std::string file = TempDir() + "roads-target.qve";
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << text.substr(0, at) << '"' << name << '"' << (numbered ? "\r\n" + name.substr(7) : "") << text.substr(end);
+    for (const Road road : {Fit, Continue, AddPhase, Partial}) drive(file, road, road == Continue, true);
+  }
+
+  // The fit target's memory deleted after it was chosen, before and after a fit to it.
+  for (const int memory : {1, 2})
+    for (const bool frame : {false, true})
+      for (const bool fitted : {false, true}) {
+        SCOPED_TRACE("memory " + std::to_string(memory) + (frame ? " the background's source" : " chosen as fit target") +
+                     (fitted ? ", fitted," : "") + " then deleted");
+        Open(base);
+        if (frame) FitBackgroundTo(memory);
+        else ChooseFitTarget(("Memory " + std::to_string(memory)).c_str());
+        if (HasFatalFailure()) return;
+        if (fitted) {
+          QuantifyCommand("mnuQuantifyFit");
+          ASSERT_TRUE(FitResultsExist);
+        }
+        fChart->MenuEntry("mnuCompareDeleteIndividual", memory)->trigger();
+        ASSERT_EQ(FitTo, kDeletedMemory);
+        const std::string file = TempDir() + "roads-deleted.qve";
+        Saved(file);
+        for (const Road road : {Fit, Continue, AddPhase, Partial})
+          drive(file, road, road == Fit || road == Continue, false);
+      }
+
+  // A memory of nothing above 0 chosen in the options window.
+  Open(base);
+  LoadScaledGross(0);
+  ASSERT_EQ(NCompareMemories, 3);
+  ChooseFitTarget("Memory 3");
+  if (HasFatalFailure()) return;
+  const std::string zero = TempDir() + "roads-zero.qve";
+  Saved(zero);
+  for (const Road road : {Fit, AddPhase}) drive(zero, road, road == Fit, false);
+  Open(zero);
+  plat.messages.clear();
+  QuantifyCommand("mnuQuantifyFit");
+  EXPECT_TRUE(Told("\"Memory 3\" holds no value above 0."));
 }
 
 }  // namespace

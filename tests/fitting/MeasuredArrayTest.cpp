@@ -182,14 +182,27 @@ TEST_F(MeasuredArray, RefusalsKeepTheCopy) {
        "Input Net Above Average seems to be empty. First select menu >>Process<< / >>Calculate Net for Points Above "
        "Average<<",
        false},
-      {"Memory 4", "Input Memory 4(4) seems to be empty Inform Program Developer!", false},
-      {"gross", "Unexpected input data >>gross<< are selected in FillupMeasuredArray  Inform Program Developer!",
+      // A name of no distribution of the project is refused in words, not as a developer's fault.
+      {"Memory 4",
+       "\"Memory 4\" does not exist: the project holds compare memories 1 to 2. Choose another distribution to fit "
+       "in the fit options. Nothing is fitted.",
+       false},
+      {"Memory 1", "\"Memory 1\" holds no points. Choose another distribution to fit in the fit options. Nothing is fitted.",
+       false},
+      {"Deleted Memory",
+       "\"Deleted Memory\" does not exist: the compare memory chosen here was deleted, and no memory stored since "
+       "takes its place. Choose another distribution to fit in the fit options. Nothing is fitted.",
        true},
+      {"gross",
+       "\"gross\" names no distribution a fit is made to. Choose another distribution to fit in the fit options. "
+       "Nothing is fitted.",
+       true},
+      {"", "No distribution is named. Choose another distribution to fit in the fit options. Nothing is fitted.", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     FitTo = c.target;
-    FitToMemoryNumber = static_cast<int16_t>(FitTo.back() - '0');
+    FitToMemoryNumber = static_cast<int16_t>(FitTo.empty() ? 0 : FitTo.back() - '0');
     FitRunningFlag = true;
     ErrorOccurred = false;
     plat.AnswerMsgBox(MsgResult::OK);

@@ -1092,9 +1092,9 @@ TEST_F(ProjectPairCurvesTest, TheCurvesReadBackInTheirOrderAndWriteAgainByteForB
 // over in turn.
 TEST_F(ProjectPairCurvesTest, WhatQiQIsMadeOfReadsBackAndOlderFilesReadWithoutIt) {
   FillAll();
-  QiQMadeOf = {"Memory-2", 2, 3};
+  QiQMadeOf = {"Gross Above Average", 2, 3};
   const std::string text = ProjectText();
-  const std::string items = "\"Memory-2\"\r\n2\r\n3\r\n\"[QiQ End]\"";
+  const std::string items = "\"Gross Above Average\"\r\n2\r\n3\r\n\"[QiQ End]\"";
   const size_t at = text.find(items);
   ASSERT_NE(at, std::string::npos);
   ASSERT_EQ(text.find("\"[QiQ]\""), text.rfind("\"[QiQ]\"", at));
@@ -1106,7 +1106,7 @@ TEST_F(ProjectPairCurvesTest, WhatQiQIsMadeOfReadsBackAndOlderFilesReadWithoutIt
     image.Install();
   };
   read(text);
-  EXPECT_EQ(QiQMadeOf.Source, "Memory-2");
+  EXPECT_EQ(QiQMadeOf.Source, "Gross Above Average");
   EXPECT_EQ(QiQMadeOf.First, 2);
   EXPECT_EQ(QiQMadeOf.Last, 3);
   EXPECT_EQ(ProjectText(), text);
@@ -1121,7 +1121,7 @@ TEST_F(ProjectPairCurvesTest, WhatQiQIsMadeOfReadsBackAndOlderFilesReadWithoutIt
   std::string newer = text;
   newer.insert(at + items.size() - std::string("\"[QiQ End]\"").size(), "4.5\r\n\"more\"\r\n");
   read(newer);
-  EXPECT_EQ(QiQMadeOf.Source, "Memory-2");
+  EXPECT_EQ(QiQMadeOf.Source, "Gross Above Average");
   EXPECT_EQ(QiQMadeOf.Last, 3);
   EXPECT_TRUE(QiQCurve.Present);
 }
@@ -1217,7 +1217,7 @@ TEST_F(ProjectPairCurvesTest, EitherCurveOfTheAmplitudesCountingOtherChannelsPas
 // amplitudes both curves and their structure, the direct-beam correction its last channel.
 TEST_F(ProjectPairCurvesTest, ABlockCutShortIsRefusedNamingItsLineOrHoldsWholeWhatItMarksPresent) {
   FillAll();
-  QiQMadeOf = {"Memory-2", 2, 3};
+  QiQMadeOf = {"Gross Above Average", 2, 3};
   const std::string text = ProjectText();
   const PairCurvesImage written = PairCurvesImage::FromState();
   // The project in hand holds none of it: what a block does not hold does not stand in the
@@ -1281,7 +1281,7 @@ TEST_F(ProjectPairCurvesTest, ABlockCutShortIsRefusedNamingItsLineOrHoldsWholeWh
         // What it is made of as written, or as an older writer left it: the source and every
         // channel.
         const QiQOrigin& o = m.QiQMadeOf;
-        const bool asWritten = o.Source == "Memory-2" && o.First == 2 && o.Last == 3;
+        const bool asWritten = o.Source == "Gross Above Average" && o.First == 2 && o.Last == 3;
         const bool older = o.Source == "Merged" && o.First == 1 && o.Last == 3;
         EXPECT_TRUE(asWritten || older) << o.Source << " " << o.First << " " << o.Last;
       }
