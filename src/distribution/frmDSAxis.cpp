@@ -56,7 +56,8 @@ void AxisFrame(QWidget* parent, QGroupBox*& frame, const char* name, const char*
   automatic->setChecked(true);
 }
 
-frmDSChart* Chart() { return fDSChart; }
+// The chart being closed is no more to be drawn in.
+frmDSChart* Chart() { return fDSChart && !fDSChart->IsUnloaded() ? fDSChart : nullptr; }
 
 }  // namespace
 

@@ -318,6 +318,11 @@ void frmDSChart::PointActivated(int dataPoint) {
 
 void frmDSChart::Loaded() { Sizeing(); }
 
+void frmDSChart::Unloaded() {
+  // Limits typed into the dialog afterwards would have no chart to go to.
+  Trapped("Form_Unload", [] { UnloadInstance<frmDSAxis>(); });
+}
+
 void frmDSChart::Sizeing() {
   try {
     TwipsPerPixelX = kTwipsPerLayoutPixel;

@@ -63,6 +63,8 @@ class frmDSChart final : public QtChildWindow, public DSChartView {
 
  protected:
   void Loaded() override;
+  // The axis dialog goes with the chart it scales, as by its close box.
+  void Unloaded() override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:

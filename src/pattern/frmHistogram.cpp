@@ -125,6 +125,15 @@ frmHistogram::frmHistogram() {
 
 void frmHistogram::Loaded() { SizeHistogramWindow(); }
 
+void frmHistogram::Unloaded() {
+  // Limits typed into the dialog afterwards would have no chart to go to.
+  try {
+    UnloadInstance<frmHistAxis>();
+  } catch (const std::exception& e) {
+    ShowError("Form_Unload", ": ", e);
+  }
+}
+
 void frmHistogram::DisableHist() {
   SetEnabledWindow(false);
   for (QPushButton* b : {CmdShowWithinShownLevels, CmdEqualize, CmdLogHist, CmdShowAll}) b->setEnabled(false);

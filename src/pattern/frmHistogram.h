@@ -47,6 +47,8 @@ class frmHistogram final : public QtChildWindow {
   // The window takes its size from the main frame when it is first shown, as the frame
   // is then.
   void Loaded() override;
+  // The axis dialog goes with the chart it scales, as by its close box.
+  void Unloaded() override;
 
  private:
   void SizeHistogramWindow();
