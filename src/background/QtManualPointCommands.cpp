@@ -122,6 +122,12 @@ void Wire(frmChart& w) {
 
 }  // namespace
 
+void CancelMathSplineAdjustment() {
+  frmChart* w = fChart;
+  if (!w || !SplineShownFlag || SplineForCorrectionFlag) return;
+  CancelClicked(*w);
+}
+
 void InitFitWithSpline() {
   try {
     frmChart* w = fChart;

@@ -13,4 +13,8 @@ void InstallManualPointCommands();
 // knots are placed and drawn, the frame is shown and "Show All" is disabled.
 void InitFitWithSpline();
 
+// The adjustment begun by the arithmetic window, if one waits on the chart, ends as by the
+// frame's "Cancel".
+void CancelMathSplineAdjustment();
+
 }  // namespace qv

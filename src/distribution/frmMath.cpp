@@ -162,6 +162,8 @@ void frmMath::KeepFramePicks() {
 }
 
 void frmMath::CancelFramesOnTheChart() {
+  // The knots of a spline moved on the chart, as the polynomial's and the window's picks.
+  CancelMathSplineAdjustment();
   frmChart* c = fChart;
   if (!c || !(PolySelectionFlag || DecaySelectionFlag)) return;
   c->FrmPolyFit->hide();

@@ -82,7 +82,7 @@ class frmMath final : public QtChildWindow {
   void KeepChartSelection();
   void PutBackChartSelection();
   void KeepFramePicks();
-  // The polynomial's or the window's frame still open on the chart ends as by its Cancel.
+  // The polynomial's, the window's or the spline's frame still open on the chart ends as by its Cancel.
   void CancelFramesOnTheChart();
 
  public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include "state/ResultDocuments.h"
 #include "state/SplineState.h"
 #include "support/CurveClick.h"
+#include "support/ProgramState.h"
 
 namespace qv::test {
 namespace {
@@ -195,6 +197,67 @@ TEST_F(ManualPointsWindowTest, ACancelledAdjustmentStoresNothing) {
   EXPECT_FALSE(SplineEditFlag);
   EXPECT_EQ(NCompareMemories, 1);
   EXPECT_EQ(MathOperation, "Scale");
+}
+
+// The arithmetic window shown again from the menu while its knots wait on the chart, and closed
+// by its Cancel or its close box: the spline's calculation goes with it, and so does the frame,
+// as by the frame's "Cancel": the knots moved, the curves shown and the memories as before the
+// window first opened. The frame left open took an "OK" that calculated nothing, its knots gone.
+TEST_F(ManualPointsWindowTest, TheArithmeticWindowClosedOverItsKnotsEndsTheAdjustmentAsItsCancel) {
+  Item("mnuDistributionGross")->trigger();
+  // The key's step and the point it moved stay after the frame's own "Cancel" too.
+  const auto work = [] {
+    return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "ManualStepSize",
+                          "SelectedSeries", "SelectedPoint", "SplineReachedChannel"});
+  };
+  const auto openKnots = [this] {
+    Item("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    fMath->OptSpline->click();
+    fMath->LstDist1->setCurrentRow(0);  // Gross
+    fMath->LstResult->setCurrentRow(0);
+    fMath->CmdApplyMath->click();
+    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+    ASSERT_TRUE(SplineShownFlag);
+  };
+  WindowRightChannel = 100;
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "the close box" : "Cancel");
+    const std::string before = work();
+    openKnots();
+    if (HasFatalFailure()) return;
+    Select(NTombRows, 3);
+    Key(kPageUp);
+    ASSERT_FALSE(SplineKnotMoves.empty());
+    Item("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    ASSERT_TRUE(fMath->isVisible());
+    if (closeBox) fMath->close();
+    else fMath->CmdCancelMath->click();
+    QApplication::processEvents();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart)) << "the frame outlived its calculation";
+    EXPECT_FALSE(SplineShownFlag);
+    EXPECT_TRUE(fChart->CmdShowAll->isEnabled());
+    EXPECT_EQ(StoreTextDifferences(work(), before), "");
+    // What the user does with a frame left open: its "OK" stores nothing without a word.
+    if (fChart->FrmSpline->isVisibleTo(fChart)) {
+      plat.answerUnscripted = true;
+      fChart->CmdOKSpline->click();
+      plat.answerUnscripted = false;
+      plat.messages.clear();
+    }
+  }
+  // The spline asked for again is calculated and stored by the frame's "OK".
+  openKnots();
+  if (HasFatalFailure()) return;
+  fChart->CmdOKSpline->click();
+  EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+  ASSERT_EQ(NCompareMemories, 1);
+  EXPECT_EQ(MemoryName(1), "Gross");
+  for (long k = 1; k <= NSplineKnots; ++k)
+    EXPECT_NEAR(CompareI(SplineKnotChannel(k), 1), SplineKnotX(k), 1e-6 * std::max(1.0, std::abs(SplineKnotX(k))))
+        << "knot " << k;
 }
 
 TEST_F(ManualPointsWindowTest, BackgroundPointsMovedAndDeletedWithTheKeys) {
