@@ -16,6 +16,7 @@
 #include "common/NumberText.h"
 #include "fitting/FitServices.h"
 #include "fitting/QuantifyCommands.h"
+#include "phases/QtAmorphousCommands.h"
 #include "phases/QtPeakCommands.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
@@ -52,6 +53,11 @@ void WithChartDisabled(F f) {
 
 // Marks an options window loaded by a fit command for the command alone.
 constexpr const char* kLoadedForTheFit = "loadedForTheFit";
+// Whether the frame defining amorphous peaks was open before the command put the options in
+// force (taking them in while none is defined opens it).
+bool amorphousFrameBefore = false;
+
+bool AmorphousFrameOpen() { return fChart && fChart->FrmAmorphousDefinition->isVisible(); }
 
 // The options shown in the window put in force as its "OK" does; false when they were
 // refused. The window stays as it is, taking no click while the command runs: the command's
@@ -60,11 +66,14 @@ bool ApplyFitOptionsInWindow() {
   const bool open = OptionsFormActive && LoadedInstance<frmOptions>() != nullptr;
   Bind(fOptions);
   const QPointer<frmOptions> window = fOptions;
+  amorphousFrameBefore = AmorphousFrameOpen();
   window->setProperty(kLoadedForTheFit, !open);
-  window->SelectOptionsTab(4);
+  // The page the user has in view is read as it stands, with what was typed into it and not
+  // yet confirmed; otherwise it is filled from the settings in force first.
+  if (!(open && window->FitPageInView())) window->SelectOptionsTab(4);
   window->FrmWarn->hide();
   if (window->PutFitParametersInForce()) {
-    window->setEnabled(false);
+    window->HoldForCommand(true);
     return true;
   }
   if (window && !window->IsUnloaded() && !open) {
@@ -81,9 +90,11 @@ bool ApplyFitOptionsInWindow() {
 // ended. A window the user has open closes as by its OK once the fit ran, and otherwise stays
 // open as it was, with its warning.
 void EndFitOptionsInWindow(bool fitRan) {
+  // A definition of amorphous peaks the options began ends with them put back.
+  if (!fitRan && !amorphousFrameBefore && AmorphousFrameOpen()) GiveUpAmorphousDefinition();
   const QPointer<frmOptions> window = LoadedInstance<frmOptions>();
   if (!window || window->IsUnloaded()) return;
-  window->setEnabled(true);
+  window->HoldForCommand(false);
   const bool alone = window->property(kLoadedForTheFit).toBool();
   window->setProperty(kLoadedForTheFit, false);
   if (fitRan) window->FitParametersTaken();

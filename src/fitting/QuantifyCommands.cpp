@@ -58,12 +58,19 @@ bool ApplyFitOptions() {
 // it was before the command, and an options window the user has open stays open as it was.
 class OptionsInForce {
  public:
-  OptionsInForce() : putBack_(KeepOptionsChoices()) {}
+  OptionsInForce()
+      : putBack_(KeepOptionsChoices()),
+        // taking in amorphous peaks while none is defined begins their definition
+        amorphous_(PutBackLater(NAmorphousPeaks, AmorphousPeakDefinitionPoints, AmorphousPeakDefinitionData,
+                                AmorphousModelQuantifiedFlag, AmorphousPointCount)) {}
   OptionsInForce(const OptionsInForce&) = delete;
   OptionsInForce& operator=(const OptionsInForce&) = delete;
   ~OptionsInForce() {
     try {
-      if (!taken_) putBack_();
+      if (!taken_) {
+        putBack_();
+        amorphous_();
+      }
       if (FitServices.EndFitOptions) FitServices.EndFitOptions(taken_);
     } catch (const std::exception& e) {
       ShowError("OptionsInForce", ": ", e);
@@ -72,7 +79,7 @@ class OptionsInForce {
   void Taken(bool fitRan) { taken_ = fitRan; }
 
  private:
-  std::function<void()> putBack_;
+  std::function<void()> putBack_, amorphous_;
   bool taken_ = false;
 };
 

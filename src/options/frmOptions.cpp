@@ -1130,6 +1130,13 @@ bool frmOptions::OKFitParameters() {
 
 bool frmOptions::PutFitParametersInForce() { return SaveFitOptions(ReadFitForm(), Warning(), false); }
 
+bool frmOptions::FitPageInView() const { return loadedOnce_ && IsShown() && tbsOptions->currentIndex() == 3; }
+
+void frmOptions::HoldForCommand(bool held) {
+  heldByCommand_ = held;
+  setEnabled(!held);
+}
+
 void frmOptions::FitParametersTaken() {
   SavePresentValuesAsDefaultIntoRegistry();
   putBack_ = nullptr;
@@ -1440,6 +1447,7 @@ bool frmOptions::QueryUnload() {
   // locations no longer matter, and their message was told already. The window a fit loads
   // unseen to put the fit options in force closes too: its locations were never shown.
   if (!loadedOnce_ || QuitInProgress || !IsShown()) return true;
+  if (heldByCommand_) return false;
   return OptionsWindowMayClose();
 }
 

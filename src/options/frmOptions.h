@@ -46,6 +46,13 @@ class frmOptions final : public QtChildWindow {
   // defaults and closes the window as the OK does.
   bool PutFitParametersInForce();
   void FitParametersTaken();
+  // Whether the fit page is the one the window shows: what its boxes hold, typed and not yet
+  // confirmed, is what a command puts in force, without filling them anew.
+  bool FitPageInView() const;
+  // A command that put the fit options in force holds the window while it runs: it takes no
+  // click, and its close box is refused, for putting the settings back mid-command would
+  // change them under the fit; the command's end releases it.
+  void HoldForCommand(bool held);
   // The window follows the deletion of compare memory k of `count`.
   void MemoryDeleted(int16_t k, int16_t count);
 
@@ -189,6 +196,7 @@ class frmOptions final : public QtChildWindow {
   void cmdCancel_Click();
 
   bool loadedOnce_ = false;
+  bool heldByCommand_ = false;
   // The window the user worked in when this one opened: it gets the front back.
   QPointer<QtChildWindow> openedFrom_;
   // Puts back the settings the controls stored since the window opened (or since an Apply):

@@ -168,6 +168,8 @@ void QuantifyModelAmorphous() {
   }
 }
 
+void GiveUpAmorphousDefinition() { CmdCancelAmorphous_Click(); }
+
 void InstallAmorphousCommands() {
   ChartMenuCommands["mnuQuantifyModelAmorphous"] = [](int16_t) { mnuQuantifyModelAmorphous_Click(); };
   FitOptionsHooks.QuantifyModelAmorphous = [] { QuantifyModelAmorphous(); };

@@ -8,6 +8,10 @@ namespace qv {
 // peak 1 without points and double-clicks on the chart give its points.
 void QuantifyModelAmorphous();
 
+// The definition under way given up as by the frame's Cancel (the command that began it
+// ended without its fit).
+void GiveUpAmorphousDefinition();
+
 void InstallAmorphousCommands();
 
 }  // namespace qv

@@ -325,6 +325,7 @@ const CodesOwn kCodesOwn[] = {
     {"fitting/FitDriver.cpp", "cancelledFlag", "the outcome of the last fit"},
     {"fitting/FitDriver.cpp", "refusedFlag", "the outcome of the last fit"},
     {"fitting/QtFitCommands.cpp", "reportToFront", "the report of the fit in progress, to come in front at its end"},
+    {"fitting/QtFitCommands.cpp", "amorphousFrameBefore", "whether the fit command in progress found the amorphous definition open"},
     {"imagefiles/PatternOpening.cpp", "openingTookPlace", "the outcome of the last opening"},
     {"fitting/Objective.cpp", "model", "the model of the fit evaluation in progress"},
     {"fitting/ParameterLayout.cpp", "shownThisFit", "the messages of the fit in progress"},
