@@ -42,15 +42,23 @@ bool ReadBox(const std::string& text, double fallback, double& value, const std:
 const std::string kXMin = AxisLimitLabel(ChartAxisX, false), kXMax = AxisLimitLabel(ChartAxisX, true);
 const std::string kYMin = AxisLimitLabel(ChartAxisY, false), kYMax = AxisLimitLabel(ChartAxisY, true);
 
-// A number of divisions: the nearest whole number, halves to the even one, within 1..32767.
-bool Divisions(double value, int16_t& n) {
-  const double r = std::nearbyint(value);
-  if (!(r >= 1 && r <= 32767)) {
-    MsgBox("The number of divisions must be a whole number from 1 to 32767", MsgButtons::OK, MsgIcon::Exclamation);
+// A number of divisions from its box: empty gives the default; otherwise the number read is
+// a whole number the chart draws (1 to 100), or the box is refused in words naming it.
+bool ReadDivisions(const std::string& text, int16_t fallback, int16_t& n, int axis) {
+  ErrorOccurred = false;
+  if (text.empty()) {
+    n = fallback;
+    return true;
+  }
+  // Read only where the reader takes the text, so that one message says what is wrong.
+  const double v = TypedDecimalRefusal("", text).empty() ? DecNumberFromString(text) : 0;
+  if (!(v >= 1 && v <= kMaxAxisDivisions && v == std::floor(v))) {
+    MsgBox(AxisDivisionsRefusal(AxisBoxLabel(axis, axis == ChartAxisX ? "Number of divisions" : "Divisions"), text),
+           MsgButtons::OK, MsgIcon::Exclamation);
     ErrorOccurred = true;
     return false;
   }
-  n = static_cast<int16_t>(r);
+  n = static_cast<int16_t>(v);
   return true;
 }
 
@@ -77,6 +85,14 @@ double TwoThetaOf(long channel) {
 }
 
 double RoundToTens(double v) { return std::floor(v / 10 + 0.5) * 10; }
+
+// The maximum a manual axis takes in a unit it holds none for: the channel axis's maximum
+// converted, to tens where that leaves it above the minimum (a short range, such as a few
+// mrad, would otherwise end at its minimum and be drawn about it).
+double ConvertedMaximum(double converted, double minimum) {
+  const double tens = RoundToTens(converted);
+  return tens > minimum ? tens : converted;
+}
 
 void EndOfLongOperationPanels(const std::string& status) {
   Plat().SetProgress(false, 0, 0);
@@ -116,12 +132,12 @@ bool BoxesAsDrawn(const ChartControlModel& chart, int axis, double mn, double mx
 }  // namespace
 
 bool ApplyAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
-  double xMin = 0, xMax = 0, xDiv = 0, yMin = 0, yMax = 0, yDiv = 0;
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   int16_t nx = 5, ny = 5;
-  if (!ReadBox(boxes.XMin, 0, xMin, kXMin) || !ReadBox(boxes.XMax, 10, xMax, kXMax) || !ReadBox(boxes.XDiv, 5, xDiv) ||
-      !ReadBox(boxes.YMin, 0, yMin, kYMin) || !ReadBox(boxes.YMax, 10, yMax, kYMax) || !ReadBox(boxes.YDiv, 5, yDiv) ||
-      !DrawableEnds({{boxes.XMin, xMin}, {boxes.XMax, xMax}, {boxes.YMin, yMin}, {boxes.YMax, yMax}}) ||
-      !Divisions(xDiv, nx) || !Divisions(yDiv, ny))
+  if (!ReadBox(boxes.XMin, 0, xMin, kXMin) || !ReadBox(boxes.XMax, 10, xMax, kXMax) ||
+      !ReadDivisions(boxes.XDiv, 5, nx, ChartAxisX) || !ReadBox(boxes.YMin, 0, yMin, kYMin) ||
+      !ReadBox(boxes.YMax, 10, yMax, kYMax) || !ReadDivisions(boxes.YDiv, 5, ny, ChartAxisY) ||
+      !DrawableEnds({{boxes.XMin, xMin}, {boxes.XMax, xMax}, {boxes.YMin, yMin}, {boxes.YMax, yMax}}))
     return false;
   // An automatic axis whose boxes hold other ends than it draws is drawn from its boxes from
   // now on: it becomes manual, so that every later redraw draws what the user applied. Boxes
@@ -184,11 +200,11 @@ bool ApplyAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
 }
 
 bool ApplyHistAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
-  double xMin = 0, xMax = 0, xDiv = 0, yMin = 0, yMax = 0, yDiv = 0;
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   int16_t nx = 4, ny = 4;
-  if (!ReadBox(boxes.XMin, 0, xMin, kXMin) || !ReadBox(boxes.XMax, 0, xMax, kXMax) || !ReadBox(boxes.XDiv, 4, xDiv) ||
-      !ReadBox(boxes.YMin, 0, yMin, kYMin) || !ReadBox(boxes.YMax, 0, yMax, kYMax) || !ReadBox(boxes.YDiv, 4, yDiv) ||
-      !Divisions(xDiv, nx) || !Divisions(yDiv, ny))
+  if (!ReadBox(boxes.XMin, 0, xMin, kXMin) || !ReadBox(boxes.XMax, 0, xMax, kXMax) ||
+      !ReadDivisions(boxes.XDiv, 4, nx, ChartAxisX) || !ReadBox(boxes.YMin, 0, yMin, kYMin) ||
+      !ReadBox(boxes.YMax, 0, yMax, kYMax) || !ReadDivisions(boxes.YDiv, 4, ny, ChartAxisY))
     return false;
   if (!DrawableEnds({{boxes.XMin, xMin}, {boxes.XMax, xMax}, {boxes.YMin, yMin}, {boxes.YMax, yMax}})) return false;
   // The manual X range keeps whole grey levels of 32 bits: checked before anything changes.
@@ -270,7 +286,7 @@ XUnitSwitch SwitchXUnit(int unit, AxisBoxTexts& boxes) {
         boxes.XMin = NumText(std::floor(QOf(LowerChannel - 1.0) + 0.5));
         boxes.XMax = NumText(RoundToTens(QOf(RautoMax)));
       } else {
-        if (XMaxQ <= 0) XMaxQ = RoundToTens(QOf(XMaxR));
+        if (XMaxQ <= 0) XMaxQ = ConvertedMaximum(QOf(XMaxR), XMinQ);
         boxes.XMin = NumText(XMinQ);
         boxes.XMax = NumText(XMaxQ);
       }
@@ -284,7 +300,7 @@ XUnitSwitch SwitchXUnit(int unit, AxisBoxTexts& boxes) {
         // buttons): the angle axis then ends at the angle of the last channel.
         if (XMax2Theta <= 0) {
           const double channel = std::max(0.0, std::min(double(XMaxR), double(TwoThetaAxis.UBound())));
-          XMax2Theta = RoundToTens(TwoThetaOf(std::lround(channel)));
+          XMax2Theta = ConvertedMaximum(TwoThetaOf(std::lround(channel)), XMin2Theta);
         }
         boxes.XMin = NumText(XMin2Theta);
         boxes.XMax = NumText(XMax2Theta);

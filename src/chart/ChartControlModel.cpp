@@ -9,7 +9,7 @@ namespace qv {
 
 namespace {
 
-constexpr int kMaxDivisions = 100;
+constexpr int kMaxDivisions = kMaxAxisDivisions;
 constexpr int kDefaultDivisions = 5;
 
 bool Usable(double v) { return DrawableAxisEnd(v); }

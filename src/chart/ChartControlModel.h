@@ -42,6 +42,19 @@ inline std::string AxisEndsRefusal(const std::string& beyond = "+-1E+30, where t
 inline std::string AxisLimitLabel(int axis, bool maximum) {
   return std::string(axis == ChartAxisX ? "X-Axis " : "Y-Axis ") + (maximum ? "Maximum" : "Minimum");
 }
+// The chart draws from 1 to this many major divisions on an axis.
+inline constexpr int kMaxAxisDivisions = 100;
+// The label of an axis dialog's box as the dialogs show it: the axis's frame and the caption
+// beside the box ("X-Axis Number of divisions").
+inline std::string AxisBoxLabel(int axis, const std::string& caption) {
+  return std::string(axis == ChartAxisX ? "X-Axis " : "Y-Axis ") + caption;
+}
+// The words of a text typed into the divisions box labelled `label` that is no number of
+// divisions the chart draws: the dialog applies none of its boxes and stays open.
+inline std::string AxisDivisionsRefusal(const std::string& label, const std::string& text) {
+  return "'" + text + "' is not taken for \"" + label + "\": a number of divisions is a whole number from 1 to " +
+         std::to_string(kMaxAxisDivisions) + ", the most the chart draws. The axis stays as it is.";
+}
 // The words of an end typed into an axis dialog that lies beyond `beyond`: the dialog applies
 // none of its boxes and stays open for the box to be mended.
 inline std::string TypedAxisEndRefusal(const std::string& text,

@@ -208,7 +208,7 @@ std::optional<AxisLimits> XAxisLimits(int unit, bool automatic) {
   switch (unit) {
     case 1:
       if (automatic) return AxisLimits{LowerChannel - 1.0, CeilTo(RautoMax, 10)};
-      return AxisLimits{double(XMinR), 10 * Int(XMaxR / 10.0 + 0.5)};
+      return AxisLimits{double(XMinR), double(XMaxR)};
     case 2:
       if (automatic) return AxisLimits{QOfRadius(LowerChannel - 1.0), CeilTo(QOfRadius(RautoMax), 10)};
       return AxisLimits{double(XMinQ), double(XMaxQ)};

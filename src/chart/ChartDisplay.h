@@ -66,7 +66,8 @@ void XUnitFollowsCalibration();
 void XUnitOfAnOpening();
 
 // Limits of the automatic X axis of a unit: the first shown channel and the last
-// automatic channel, the maximum rounded up to whole tens (fives for 2ThetaB).
+// automatic channel, the maximum rounded up to whole tens (fives for 2ThetaB). A manual
+// axis has the manual limits of its unit as they are kept.
 struct AxisLimits {
   double Minimum = 0, Maximum = 0;
 };

@@ -180,8 +180,8 @@ bool frmDSAxis::ApplyDSAxis() {
   frmDSChart* c = Chart();
   if (!c) return true;
   QtChartControl* chart = c->DSChart;
-  // Every box is read before anything changes: a number the reader refuses (with its message)
-  // leaves the chart and the limits as they were, the box waiting to be mended.
+  // Every box is read before anything changes: a text refused in words naming its box leaves
+  // the chart and the limits as they were, the box waiting to be mended.
   QLineEdit* boxes[2][3] = {{TxtXMin, TxtXMax, TxtXNumDiv}, {TxtYMin, TxtYMax, TxtYNumDiv}};
   double read[2][3] = {};
   for (int id = 0; id < 2; ++id)
@@ -191,7 +191,18 @@ bool frmDSAxis::ApplyDSAxis() {
         read[id][k] = 5;
         continue;
       }
-      read[id][k] = k < 2 ? DecNumberFromBox(text, AxisLimitLabel(id, k == 1)) : DecNumberFromString(text);
+      if (k == 2) {
+        // A number of divisions is a whole number the chart draws, or refused naming its box.
+        const double v = TypedDecimalRefusal("", text).empty() ? DecNumberFromString(text) : 0;
+        if (!(v >= 1 && v <= kMaxAxisDivisions && v == std::floor(v))) {
+          MsgBox(AxisDivisionsRefusal(AxisBoxLabel(id, "Number of divisions"), text), MsgButtons::OK,
+                 MsgIcon::Exclamation);
+          ErrorOccurred = true;
+        }
+        read[id][k] = v;
+      } else {
+        read[id][k] = DecNumberFromBox(text, AxisLimitLabel(id, k == 1));
+      }
       if (ErrorOccurred) {
         boxes[id][k]->setFocus();
         boxes[id][k]->selectAll();
@@ -216,7 +227,7 @@ bool frmDSAxis::ApplyDSAxis() {
     chart->SetValueScaleAuto(id, false);
     chart->SetMinimum(id, mn);
     chart->SetMaximum(id, mx);
-    chart->SetMajorDivision(id, static_cast<int>(std::clamp(std::nearbyint(div), 0.0, 1000.0)));
+    chart->SetMajorDivision(id, static_cast<int>(div));
     values[id][0] = mn;
     values[id][1] = mx;
   }

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "chart/ChartControlModel.h"
 #include "chart/CurveCatalogue.h"
 #include "chart/CurveStyle.h"
 #include "common/CommonState.h"
@@ -268,7 +269,11 @@ constexpr ValueRule kLimitRule{0, std::numeric_limits<float>::max(), "a limit of
 constexpr ValueRule kAxisRule{-9.999999999999999e29, 9.999999999999999e29,
                               "an end of the chart's axis lies within +-1E+30, where the chart draws it"};
 constexpr ValueRule kMarkerChoiceRule{0, kMaxMarkers, "a marker is numbered from 1 to 10, 0 where none is chosen"};
-constexpr ValueRule kDivisionsRule{0, 32767, "a number of divisions lies from 1 to 32767, or is 0 where not given"};
+// A number of divisions is one the chart draws (an older file may hold more, which the chart
+// would draw as 100).
+constexpr ValueRule kDivisionsRule{0, kMaxAxisDivisions,
+                                   "a number of divisions lies from 1 to 100, the most the chart draws, or is 0 where "
+                                   "not given"};
 const CheckedSetting kCheckedSettings[] = {
     {&FittingStartChan, kChannelRule, "first channel of the fitting interval", 0, "0 (not set)"},
     {&FittingStopChan, kChannelRule, "last channel of the fitting interval", 0, "0 (not set)"},

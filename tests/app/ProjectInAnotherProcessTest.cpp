@@ -93,6 +93,15 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   }
 }
 
+// The scales the chart draws on its two axes, to the last bit.
+std::string DrawnAxes(const ChartControlModel& chart) {
+  char text[240];
+  const ChartScale x = chart.ScaleInUse(ChartAxisX), y = chart.ScaleInUse(ChartAxisY);
+  std::snprintf(text, sizeof text, "X %.17g .. %.17g / %d; Y %.17g .. %.17g / %d%s", x.Minimum, x.Maximum,
+                x.MajorDivision, y.Minimum, y.Maximum, y.MajorDivision, y.Log ? " log" : "");
+  return text;
+}
+
 class ProjectInAnotherProcessTest : public RichProjectTest {
  protected:
   // True in the runs that this test program starts for a test.
@@ -614,6 +623,19 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
                                  ", and it is not taken: an end of the chart's axis lies within +-1E+30, where the "
                                  "chart draws it. The project opens with " + instead + " in its place."}));
   }
+  // The numbers of divisions, as an older version kept them: one the chart draws (up to 100)
+  // opens as it stands, one beyond it with a note and the count a new chart takes.
+  const char* const divisions[] = {"X axis", "Y axis", "channel axis", "Q axis", "2Theta axis"};
+  for (int k = 0; k < 5; ++k) {
+    const int n = 19 + k;  // the division counts stand on value lines 19 to 23
+    edits.push_back(ValueEdit("[GraphAppearance]", n, "100", "", {}));
+    edits.back().expected = [n](std::string& text) { return ReplaceBlockLine(text, "[GraphAppearance]", n, "100"); };
+    for (const char* beyond : {"101", "32767"})
+      edits.push_back(ValueEdit("[GraphAppearance]", n, beyond, "5",
+                                {std::string("The number of divisions of the ") + divisions[k] + " is " + beyond +
+                                 ", and it is not taken: a number of divisions lies from 1 to 100, the most the "
+                                 "chart draws, or is 0 where not given. The project opens with 5 in its place."}));
+  }
   // A mask rectangle of a corner no picture has is left out of the mask.
   edits.push_back({"a mask rectangle at NaN",
                    [](std::string& text, long& line) {
@@ -831,13 +853,13 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
 
 // The projects of `list` (one a line) opened by a freshly started program through the pattern
 // window's command `road`, each saved again beside it ("<file>-again.qve") with the stores of
-// the work after the save ("<file>.stores") and the messages the opening showed
-// ("<file>.messages"); the output of that run.
+// the work after the save ("<file>.stores"), the messages the opening showed
+// ("<file>.messages") and the axes its chart drew ("<file>.drawn"); the output of that run.
 std::string ReopenedByAFreshRun(const std::vector<std::string>& projects, const char* road) {
   std::string list;
   for (const std::string& f : projects) {
     list += f + "\n";
-    for (const std::string& old : {f + ".messages", f + ".stores", Again(f)}) fs::remove(old);
+    for (const std::string& old : {f + ".messages", f + ".stores", f + ".drawn", Again(f)}) fs::remove(old);
   }
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -1346,6 +1368,61 @@ TEST_F(ProjectInAnotherProcessTest, TheAxesKeptAreTheAxesDrawn) {
   }
 }
 
+// Manual axes set through the axis dialog (opened by a double-click on an axis) in each unit
+// of the X axis: ends between the ticks, below 0, a range of thousandths far from 0, one of
+// millionths, and divisions from the fewest to the most the chart draws. The chart draws what
+// was typed; a freshly started program opens each project saved drawing the same, without a
+// word, and saves it again the same.
+TEST_F(ProjectInAnotherProcessTest, TheManualAxesReopenDrawnAsTyped) {
+  if (Child()) GTEST_SKIP() << "the fresh run opens the projects";
+  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  QtChartControl* chart = fChart->Chart();
+  bool cancel = false;
+  emit chart->AxisActivated(0, 1, 0, cancel);
+  ASSERT_NE(fAxis, nullptr);
+  struct Case {
+    int unit;
+    const char* boxes[6];  // X minimum, maximum, divisions; Y the same
+  };
+  const Case cases[] = {
+      {1, {"0", "37", "7", "-3.7", "37", "100"}},       {1, {"12.5", "12.503", "1", "1000", "1000.5", "3"}},
+      {2, {"0.2", "0.7", "100", "0", "37", "9"}},       {2, {"-37", "-3.7", "3", "1E-6", "3E-6", "1"}},
+      {3, {"0", "3", "6", "-1E6", "1E6", "11"}},        {3, {"1.25", "4.75", "13", "37", "123", "99"}},
+  };
+  std::vector<std::string> projects, drawn;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("unit " + std::to_string(c.unit) + ": X " + c.boxes[1] + ", Y " + c.boxes[4]);
+    if (ChartXUnit != c.unit) fAxis->OptXunit[static_cast<size_t>(c.unit)]->click();
+    ASSERT_EQ(ChartXUnit, c.unit);
+    QLineEdit* boxes[6] = {fAxis->TxtXMin, fAxis->TxtXMax, fAxis->TxtXNumDiv,
+                           fAxis->TxtYMin, fAxis->TxtYMax, fAxis->TxtYNumDiv};
+    for (int k = 0; k < 6; ++k) boxes[k]->setText(c.boxes[k]);
+    plat.messages.clear();
+    fAxis->CmdApply->click();
+    ASSERT_EQ(plat.messages, std::vector<std::string>{});
+    const ChartScale x = chart->ScaleInUse(ChartAxisX), y = chart->ScaleInUse(ChartAxisY);
+    const double typed[6] = {std::strtod(c.boxes[0], nullptr), std::strtod(c.boxes[1], nullptr),
+                             std::strtod(c.boxes[2], nullptr), std::strtod(c.boxes[3], nullptr),
+                             std::strtod(c.boxes[4], nullptr), std::strtod(c.boxes[5], nullptr)};
+    const double shown[6] = {x.Minimum, x.Maximum, double(x.MajorDivision), y.Minimum, y.Maximum,
+                             double(y.MajorDivision)};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(shown[k], typed[k]) << "box " << k;
+    const std::string project = TempDir() + "typed-axes-" + std::to_string(projects.size()) + ".qve";
+    plat.AnswerFile(project, 1, "Save As");
+    Pattern("mnuFileSaveWorking");
+    ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+    projects.push_back(project);
+    drawn.push_back(DrawnAxes(*chart));
+  }
+  const std::string output = ReopenedByAFreshRun(projects, "mnuFileOpenWorking");
+  for (size_t k = 0; k < projects.size(); ++k) {
+    SCOPED_TRACE(projects[k]);
+    EXPECT_EQ(FileText(projects[k] + ".messages"), "") << output;
+    EXPECT_EQ(FileText(projects[k] + ".drawn"), drawn[k]) << output;
+    EXPECT_EQ(FirstDifference(FileText(Again(projects[k])), FileText(projects[k])), "") << output;
+  }
+}
+
 // The second run: started with the project's name, it opens the project from the pattern
 // window and saves it again. In any other run it starts nothing.
 class ProjectOpenedByAFreshRun : public FreshRun {
@@ -1395,6 +1472,7 @@ TEST_F(ProjectsReopenedByAFreshRun, OpensAndSavesEach) {
     for (const std::string& m : plat.messages)
       if (m != kSaveProjectQuestion) seen += (seen.empty() ? "" : kMessagesApart) + m;
     std::ofstream(project + ".messages", std::ios::binary | std::ios::trunc) << seen;
+    if (fChart && ChartInUseFlag) std::ofstream(project + ".drawn", std::ios::binary | std::ios::trunc) << DrawnAxes(*fChart->Chart());
     plat.messages.clear();
     plat.AnswerFile(Again(project), 1, "Save As");
     Chart("mnuFileSaveWorking");

@@ -111,8 +111,8 @@ TEST_F(AxisDialogTest, ManualLimitsAreKeptAsTypedPerUnit) {
   };
   const Case cases[] = {
       {"0.2", "0.8", "6", 0.2, 0.8, 6},  // a Q range below 1/nm
-      {"1", "2.6", "2.5", 1, 2.6, 2},    // divisions: halves to the even number
-      {"-1", "3.5", "3.5", -1, 3.5, 4},
+      {"1", "2.6", "2.0", 1, 2.6, 2},    // divisions: a whole number in any form
+      {"-1", "3.5", "1E2", -1, 3.5, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.max);
@@ -168,7 +168,7 @@ TEST_F(AxisDialogTest, AMalformedNumberStopsTheApplyWithNothingChanged) {
 
   Type(dlg->TxtYMax, "50");
   Type(dlg->TxtXNumDiv, "0");
-  plat.AnswerMsgBox(MsgResult::OK, "The number of divisions must be a whole number from 1 to 32767");
+  plat.AnswerMsgBox(MsgResult::OK, AxisDivisionsRefusal(AxisBoxLabel(ChartAxisX, "Number of divisions"), "0"));
   dlg->CmdApply->click();
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(Chart().Maximum(ChartAxisY), yMax);

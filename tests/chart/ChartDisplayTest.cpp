@@ -61,7 +61,7 @@ TEST_F(ChartDisplayTest, ManualXLimits) {
   XDivR = 0;
   Redraw();
   EXPECT_EQ(chart.Minimum(ChartAxisX), 20);
-  EXPECT_EQ(chart.Maximum(ChartAxisX), 120);
+  EXPECT_EQ(chart.Maximum(ChartAxisX), 123);  // drawn as kept, between the ticks too
   EXPECT_EQ(XDivR, 5);  // the divisions the chart reports
   ChartXUnit = 2;
   XMinQ = 3;
