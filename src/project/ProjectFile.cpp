@@ -582,7 +582,9 @@ bool BlockReader::PeekData() {
   const std::string_view line = cursor_.PeekView();
   if (line.size() < 3) return true;
   const std::string_view inner = line.substr(1, line.size() - 2);
-  if (inner[0] != '[') return true;
+  // A block line holds its keyword alone; a line of several texts whose first begins with
+  // "[" (a direct-space memory named so) holds the quotes between them.
+  if (inner[0] != '[' || inner.find('"') != std::string_view::npos) return true;
   cursor_.TakeView();
   if (inner == endLine_) {
     ended_ = true;

@@ -1295,5 +1295,69 @@ TEST_F(DamagedProjectsTest, AProjectOpenedAfterAnotherIsTheOneOpenedFresh) {
   }
 }
 
+
+// The texts of the direct-space memories stand on one line each, the name first: a name that
+// begins with "[" (a memory filled from a picture, a project or a structure named so) made that
+// line look like a block line, and the project the program had just saved was refused at its
+// opening. Every text of up to three characters of "[", "]", quotes, commas, blanks and a letter,
+// and the block lines themselves, as names, descriptions and titles: saved and opened through
+// the File menu, the project opens without a word with the texts as they were, and saved again
+// it is the same file.
+TEST_F(DamagedProjectsTest, TextsOfTheDirectSpaceMemoriesOpenAsSaved) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> texts = {"[DSMemories End]", "[Gross]", "[Structure]", "[", "[]", "[x] ring_bmp"};
+  const std::string alphabet = "[]\", x";
+  for (size_t length = 1; length <= 3; ++length) {
+    std::vector<size_t> digit(length, 0);
+    for (bool more = true; more;) {
+      std::string t;
+      for (size_t d : digit) t += alphabet[d];
+      texts.push_back(t);
+      more = false;
+      for (size_t k = 0; k < length && !more; ++k) {
+        more = ++digit[k] < alphabet.size();
+        if (!more) digit[k] = 0;
+      }
+    }
+  }
+  const std::string rich = TempDir() + "rich.qve", saved = TempDir() + "texts.qve";
+  const auto menu = [&](const char* item, const std::string& path, const char* dialog) {
+    plat.messages.clear();
+    plat.AnswerFile(path, 1, dialog);
+    Pattern(item);
+    EXPECT_EQ(plat.PendingAnswers(), 0u) << item;
+    return plat.messages.empty() ? std::string() : plat.messages.front();
+  };
+  for (size_t first = 0; first < texts.size(); first += kDSMemories) {
+    Reset();
+    ASSERT_EQ(menu("mnuFileOpenWorking", rich, "Open"), "");
+    std::vector<std::array<std::string, 3>> put;
+    for (long j = 1; j <= kDSMemories; ++j) {
+      const auto at = [&](size_t k) { return texts[(first + k) % texts.size()]; };
+      const size_t k = static_cast<size_t>(j - 1);
+      put.push_back({at(k), at(k + 1), at(k + 2)});
+      DSMemoryNames[j] = put.back()[0];
+      DSMemoryDescriptions[j] = put.back()[1];
+      DSMemoryTitle[j] = put.back()[2];
+    }
+    DSMemoriesExist = true;
+    const std::string what = "the texts from \"" + texts[first] + "\" on";
+    ASSERT_EQ(menu("mnuFileSaveWorking", saved, "Save As"), "") << what;
+    const std::string file = FileText(saved);
+    Reset();
+    EXPECT_EQ(menu("mnuFileOpenWorking", saved, "Open"), "") << what;
+    for (long j = 1; j <= kDSMemories; ++j) {
+      const size_t k = static_cast<size_t>(j - 1);
+      EXPECT_EQ(DSMemoryNames[j], put[k][0]) << what << ", memory " << j;
+      EXPECT_EQ(DSMemoryDescriptions[j], put[k][1]) << what << ", memory " << j;
+      EXPECT_EQ(DSMemoryTitle[j], put[k][2]) << what << ", memory " << j;
+    }
+    ASSERT_EQ(menu("mnuFileSaveWorking", saved, "Save As"), "") << what;
+    EXPECT_TRUE(FileText(saved) == file) << what << ": saved again, another file";
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
