@@ -58,7 +58,8 @@ std::optional<double> ParseItemNumber(std::string_view s) {
   double v = 0;
   std::from_chars_result r{};
   if (s[0] == '.') {
-    // A number without its leading zero.
+    // A number without its leading zero; a point without a digit after it is no number.
+    if (s.size() < 2 || !std::isdigit(static_cast<unsigned char>(s[1]))) return std::nullopt;
     std::string body = "0";
     body += s;
     r = std::from_chars(body.data(), body.data() + body.size(), v);

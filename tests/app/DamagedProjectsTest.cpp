@@ -1359,5 +1359,58 @@ TEST_F(DamagedProjectsTest, TextsOfTheDirectSpaceMemoriesOpenAsSaved) {
   }
 }
 
+// A point alone, with a sign or an exponent after it, holds no digit: read as 0, it put a 0 in
+// place of any number of the project without a word, and a count of 0 had the refusal name the
+// line after it. Every numeric item of every line given each of them is refused naming its line
+// or opened with a note naming it; the same items written with a sign, leading zeros or
+// without the zero before the point open as the project.
+TEST_F(DamagedProjectsTest, APointWithoutDigitsIsNoNumber) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  std::vector<size_t> at;
+  const std::vector<std::string> whole = Prefix(TopBlock(lines_.size() - 1), at);
+  ASSERT_EQ(OpenAndSave(TextOf(whole)), "");
+  const std::string project = saved_;
+  std::vector<std::string> failures, plain = whole;
+  size_t cases = 0;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (at[i] == std::string::npos) continue;
+    const Block& top = TopBlock(i);
+    if (top.keyword == "[DSMemories]" && i > top.first + 12 && i + 12 < top.last) continue;
+    const Block* inner = &top;
+    for (const Block& b : blocks_)
+      if (b.first <= i && i <= b.last && b.around.size() >= inner->around.size()) inner = &b;
+    if (std::any_of(std::begin(kTextsTaken), std::end(kTextsTaken),
+                    [&](const auto& t) { return inner->keyword == t.first && i == inner->first + t.second; }))
+      continue;
+    const std::vector<Item> items = ItemsOf(lines_[i]);
+    const size_t line = at[i] + 1;
+    for (size_t k = items.size(); k-- > 0;) {
+      const std::string item = lines_[i].substr(items[k].at, items[k].size);
+      if (!IsNumber(item)) continue;
+      for (const char* value : {".", "-.", "+.", ".E+5", "-.e1"}) {
+        std::vector<std::string> damaged = whole;
+        damaged[line - 1].replace(items[k].at, items[k].size, value);
+        ++cases;
+        const Reading r = Read(TextOf(damaged));
+        if (!(r.refused && r.line == line) && r.noted.count(line) == 0)
+          failures.push_back(top.keyword + " file line " + std::to_string(line) + " item " + std::to_string(k + 1) +
+                             " = " + value + ": " +
+                             (r.refused ? "refused naming line " + std::to_string(r.line) : "opened " + r.message));
+      }
+      // The same number in another form.
+      std::string same = item;
+      if (same.rfind("0.", 0) == 0) same.erase(0, 1);
+      else if (same.rfind("-0.", 0) == 0) same.erase(1, 1);
+      else same = (same[0] == '-' ? "-00" + same.substr(1) : "+0" + same);
+      plain[line - 1].replace(items[k].at, items[k].size, same);
+    }
+  }
+  const std::string problem = OpenAndSave(TextOf(plain));
+  if (!problem.empty()) failures.push_back("every number in another form: " + problem);
+  else if (saved_ != project) failures.push_back("every number in another form: opened as another project");
+  EXPECT_TRUE(failures.empty()) << Report(failures, cases);
+}
+
 }  // namespace
 }  // namespace qv::test
