@@ -25,7 +25,6 @@
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSAxis.h"
 #include "distribution/frmDSChart.h"
-#include "distribution/frmMath.h"
 #include "state/ChartState.h"
 #include "state/DirectSpaceState.h"
 #include "support/ProgramState.h"
@@ -246,13 +245,8 @@ TEST_F(AxisDrawnAsKeptTest, ADivisionCountIsDrawnAsKeptOrRefusedInWords) {
 // box, with every store and the chart as they were.
 TEST_F(AxisDrawnAsKeptTest, EveryTypedTextIsTakenAsItReadsOrRefusedNamingItsBox) {
   // A transform into direct space, for the direct-space chart.
-  Chart("mnuMath");
-  ASSERT_NE(fMath, nullptr);
-  fMath->OptFT->click();
-  fMath->LstDist1->setCurrentRow(0);
-  fMath->LstResult->setCurrentRow(0);
-  fMath->CmdOKMath->click();
-  ASSERT_NE(fDSChart, nullptr);
+  FirstDistributionIntoDirectSpace();
+  if (HasFatalFailure()) return;
 
   std::vector<std::string> texts = TypedNumberTexts();
   for (const char* t : {"1E39", "abc", "-1", "2.5", "1,5", "0", "1E1", "5.0", "100", "101", "100.5", "-0"})

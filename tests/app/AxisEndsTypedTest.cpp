@@ -24,7 +24,6 @@
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSAxis.h"
 #include "distribution/frmDSChart.h"
-#include "distribution/frmMath.h"
 #include "pattern/frmHistogram.h"
 #include "state/DirectSpaceState.h"
 #include "support/ProgramState.h"
@@ -33,7 +32,52 @@
 namespace qv::test {
 namespace {
 
-class AxisEndsTypedTest : public RichProjectTest {};
+class AxisEndsTypedTest : public RichProjectTest {
+ protected:
+  // A ring picture integrated, its gross distribution transformed into direct space and the
+  // grey-level histogram shown whole: the three charts whose axis dialogs take typed ends.
+  void OpenTheThreeCharts() {
+    OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+    if (HasFatalFailure()) return;
+    FirstDistributionIntoDirectSpace();
+    if (HasFatalFailure()) return;
+    Pattern("mnuEditHistogram");
+    ASSERT_NE(fHistogram, nullptr);
+    fHistogram->CmdShowAll->click();
+  }
+  // An axis dialog, opened by a double-click on an axis of its chart, and its boxes.
+  struct Dialog {
+    const char* name;
+    QtChartControl* chart;
+    std::function<QWidget*()> window;
+    std::function<std::vector<QLineEdit*>()> ends;  // X min, X max, Y min, Y max
+    std::function<std::vector<QRadioButton*>()> manual;
+    std::function<QPushButton*(bool ok)> button;
+    std::function<QPushButton*()> cancel;
+    bool greyLevels;  // the X axis keeps 32-bit grey levels
+  };
+  // The distribution chart's, the histogram's and the direct-space chart's axis dialogs.
+  static std::vector<Dialog> Dialogs() {
+    return {
+        {"distribution", fChart->Chart(), [] { return static_cast<QWidget*>(fAxis); },
+         [] { return std::vector<QLineEdit*>{fAxis->TxtXMin, fAxis->TxtXMax, fAxis->TxtYMin, fAxis->TxtYMax}; },
+         [] { return std::vector<QRadioButton*>{fAxis->OptXmanual, fAxis->OptYmanual}; },
+         [](bool ok) { return ok ? fAxis->CmdOK : fAxis->CmdApply; }, [] { return fAxis->CmdCancel; }, false},
+        {"histogram", fHistogram->HistChart, [] { return static_cast<QWidget*>(fHistAxis); },
+         [] {
+           return std::vector<QLineEdit*>{fHistAxis->TxtXMin, fHistAxis->TxtXMax, fHistAxis->TxtYMin,
+                                          fHistAxis->TxtYMax};
+         },
+         [] { return std::vector<QRadioButton*>{fHistAxis->OptXmanual, fHistAxis->OptYmanual}; },
+         [](bool ok) { return ok ? fHistAxis->CmdOKHistAx : fHistAxis->CmdApplyHistAx; },
+         [] { return fHistAxis->CmdCancelHistAx; }, true},
+        {"direct-space", fDSChart->DSChart, [] { return static_cast<QWidget*>(fDSAxis); },
+         [] { return std::vector<QLineEdit*>{fDSAxis->TxtXMin, fDSAxis->TxtXMax, fDSAxis->TxtYMin, fDSAxis->TxtYMax}; },
+         [] { return std::vector<QRadioButton*>{fDSAxis->OptXmanual, fDSAxis->OptYmanual}; },
+         [](bool ok) { return ok ? fDSAxis->CmdOK : fDSAxis->CmdApply; }, [] { return fDSAxis->CmdCancel; }, false},
+    };
+  }
+};
 
 // Texts about the ends: the powers of ten either side of 1E+30 and of the grey levels, with
 // mantissas below and above 1, either sign.
@@ -47,50 +91,14 @@ std::vector<std::string> EndsAboutTheLimits() {
 }
 
 TEST_F(AxisEndsTypedTest, AnEndTheChartDrawsNoAxisForIsRefusedInWords) {
-  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
-  // A transform into direct space, for the direct-space chart.
-  Chart("mnuMath");
-  ASSERT_NE(fMath, nullptr);
-  fMath->OptFT->click();
-  fMath->LstDist1->setCurrentRow(0);
-  fMath->LstResult->setCurrentRow(0);
-  fMath->CmdOKMath->click();
-  ASSERT_NE(fDSChart, nullptr);
-  Pattern("mnuEditHistogram");
-  ASSERT_NE(fHistogram, nullptr);
-  fHistogram->CmdShowAll->click();
+  OpenTheThreeCharts();
+  if (HasFatalFailure()) return;
 
   const auto doubleClick = [](QtChartControl* chart) {
     bool cancel = false;
     emit chart->AxisActivated(0, 1, 0, cancel);
   };
-  struct Dialog {
-    const char* name;
-    QtChartControl* chart;
-    std::function<QWidget*()> window;
-    std::function<std::vector<QLineEdit*>()> ends;  // X min, X max, Y min, Y max
-    std::function<std::vector<QRadioButton*>()> manual;
-    std::function<QPushButton*(bool ok)> button;
-    std::function<QPushButton*()> cancel;
-    bool greyLevels;  // the X axis keeps 32-bit grey levels
-  };
-  const Dialog dialogs[] = {
-      {"distribution", fChart->Chart(), [] { return static_cast<QWidget*>(fAxis); },
-       [] { return std::vector<QLineEdit*>{fAxis->TxtXMin, fAxis->TxtXMax, fAxis->TxtYMin, fAxis->TxtYMax}; },
-       [] { return std::vector<QRadioButton*>{fAxis->OptXmanual, fAxis->OptYmanual}; },
-       [](bool ok) { return ok ? fAxis->CmdOK : fAxis->CmdApply; }, [] { return fAxis->CmdCancel; }, false},
-      {"histogram", fHistogram->HistChart, [] { return static_cast<QWidget*>(fHistAxis); },
-       [] {
-         return std::vector<QLineEdit*>{fHistAxis->TxtXMin, fHistAxis->TxtXMax, fHistAxis->TxtYMin, fHistAxis->TxtYMax};
-       },
-       [] { return std::vector<QRadioButton*>{fHistAxis->OptXmanual, fHistAxis->OptYmanual}; },
-       [](bool ok) { return ok ? fHistAxis->CmdOKHistAx : fHistAxis->CmdApplyHistAx; },
-       [] { return fHistAxis->CmdCancelHistAx; }, true},
-      {"direct-space", fDSChart->DSChart, [] { return static_cast<QWidget*>(fDSAxis); },
-       [] { return std::vector<QLineEdit*>{fDSAxis->TxtXMin, fDSAxis->TxtXMax, fDSAxis->TxtYMin, fDSAxis->TxtYMax}; },
-       [] { return std::vector<QRadioButton*>{fDSAxis->OptXmanual, fDSAxis->OptYmanual}; },
-       [](bool ok) { return ok ? fDSAxis->CmdOK : fDSAxis->CmdApply; }, [] { return fDSAxis->CmdCancel; }, false},
-  };
+  const std::vector<Dialog> dialogs = Dialogs();
   const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
   for (const Dialog& d : dialogs) {
     SCOPED_TRACE(std::string("the ") + d.name + " axis dialog");
@@ -178,38 +186,10 @@ TEST_F(AxisEndsTypedTest, AnEndTheChartDrawsNoAxisForIsRefusedInWords) {
 // by its frame and label ("X-Axis Minimum") and saying why in the reader's words, every store
 // as before and the dialog open.
 TEST_F(AxisEndsTypedTest, ATextTheReaderRefusesIsRefusedNamingItsBox) {
-  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
-  Chart("mnuMath");
-  ASSERT_NE(fMath, nullptr);
-  fMath->OptFT->click();
-  fMath->LstDist1->setCurrentRow(0);
-  fMath->LstResult->setCurrentRow(0);
-  fMath->CmdOKMath->click();
-  ASSERT_NE(fDSChart, nullptr);
-  Pattern("mnuEditHistogram");
-  ASSERT_NE(fHistogram, nullptr);
-  fHistogram->CmdShowAll->click();
+  OpenTheThreeCharts();
+  if (HasFatalFailure()) return;
 
-  struct Dialog {
-    const char* name;
-    QtChartControl* chart;
-    std::function<QWidget*()> window;
-    std::function<std::vector<QLineEdit*>()> ends;  // X min, X max, Y min, Y max
-    std::function<QPushButton*(bool ok)> button;
-  };
-  const Dialog dialogs[] = {
-      {"distribution", fChart->Chart(), [] { return static_cast<QWidget*>(fAxis); },
-       [] { return std::vector<QLineEdit*>{fAxis->TxtXMin, fAxis->TxtXMax, fAxis->TxtYMin, fAxis->TxtYMax}; },
-       [](bool ok) { return ok ? fAxis->CmdOK : fAxis->CmdApply; }},
-      {"histogram", fHistogram->HistChart, [] { return static_cast<QWidget*>(fHistAxis); },
-       [] {
-         return std::vector<QLineEdit*>{fHistAxis->TxtXMin, fHistAxis->TxtXMax, fHistAxis->TxtYMin, fHistAxis->TxtYMax};
-       },
-       [](bool ok) { return ok ? fHistAxis->CmdOKHistAx : fHistAxis->CmdApplyHistAx; }},
-      {"direct-space", fDSChart->DSChart, [] { return static_cast<QWidget*>(fDSAxis); },
-       [] { return std::vector<QLineEdit*>{fDSAxis->TxtXMin, fDSAxis->TxtXMax, fDSAxis->TxtYMin, fDSAxis->TxtYMax}; },
-       [](bool ok) { return ok ? fDSAxis->CmdOK : fDSAxis->CmdApply; }},
-  };
+  const std::vector<Dialog> dialogs = Dialogs();
   const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
   const auto open = [](const Dialog& d) {
     bool cancel = false;
