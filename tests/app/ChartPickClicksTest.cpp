@@ -81,6 +81,44 @@ class ChartPickClicksTest : public AllWindowsTest {
     if (GraphShown()) fGraph->CmdCancelGraph->click();
     QApplication::processEvents();
   }
+  // The selection stores of the chart: the series and point selected, the active series.
+  static std::tuple<int16_t, int16_t, int16_t> SelectionStores() {
+    return std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex);
+  }
+  // The frame `frame` of the chart open for its picks: a real double-click on the gross
+  // distribution, which selects its curve, then the frame's Cancel, which leaves the chart
+  // with no curve selected and the selection stores `stores` as before the frame.
+  void PickThenCancelLeavesTheSelection(QGroupBox* frmChart::*frame, QPushButton* frmChart::*cancel,
+                                        const std::tuple<int16_t, int16_t, int16_t>& stores) {
+    QtChartControl* chart = fChart->Chart();
+    QApplication::processEvents();
+    DoubleClickAt(PointPixel("Gross", 40));
+    CloseGraph();
+    ASSERT_EQ(chart->SelectedSeries(), SeriesOf("Gross")) << "the pick's double-click selects its curve";
+    (fChart->*cancel)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE((fChart->*frame)->isVisibleTo(fChart));
+    EXPECT_EQ(chart->SelectedSeries(), 0);
+    EXPECT_TRUE(chart->Plot()->selectedPlottables().isEmpty());
+    EXPECT_EQ(SelectionStores(), stores);
+  }
+  // The arithmetic window's calculation `option` on the gross distribution, its result to go
+  // to Memory 2 or nowhere, started by "Calculate": its frame opens on the chart.
+  void OpenArithmeticFrame(QRadioButton* frmMath::*option, QGroupBox* frmChart::*frame, bool toMemory) {
+    fChart->MenuEntry("mnuMath")->trigger();
+    frmMath* m = fMath;
+    ASSERT_NE(m, nullptr);
+    (m->*option)->click();
+    m->LstDist1->setCurrentRow(0);
+    m->LstResult->setCurrentRow(-1);
+    if (toMemory) {
+      const auto memory = m->LstResult->findItems("Memory 2", Qt::MatchStartsWith);
+      ASSERT_FALSE(memory.isEmpty());
+      m->LstResult->setCurrentItem(memory.first());
+    }
+    m->CmdApplyMath->click();
+    ASSERT_TRUE((fChart->*frame)->isVisibleTo(fChart));
+  }
 };
 
 // No pick mode: the first double-click on a curve is the curve's, as before.
@@ -159,7 +197,7 @@ TEST_F(ChartPickClicksTest, APickFrameCancelledLeavesTheChartsSelectionAsItWas) 
   for (const Frame& f : frames) {
     SCOPED_TRACE(f.command);
     ASSERT_EQ(chart->SelectedSeries(), 0);
-    const auto stores = std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex);
+    const auto stores = SelectionStores();
     fChart->MenuEntry(f.command)->trigger();
     ASSERT_TRUE((fChart->*f.frame)->isVisible());
     if (f.frame == &frmChart::FrmBkg) {
@@ -167,16 +205,7 @@ TEST_F(ChartPickClicksTest, APickFrameCancelledLeavesTheChartsSelectionAsItWas) 
       ASSERT_FALSE(gross.isEmpty());
       fChart->LstFitBKGTo->setCurrentItem(gross.first());
     }
-    QApplication::processEvents();
-    DoubleClickAt(PointPixel("Gross", 40));
-    CloseGraph();
-    ASSERT_EQ(chart->SelectedSeries(), SeriesOf("Gross")) << "the pick's double-click selects its curve";
-    (fChart->*f.cancel)->click();
-    QApplication::processEvents();
-    EXPECT_FALSE((fChart->*f.frame)->isVisible());
-    EXPECT_EQ(chart->SelectedSeries(), 0);
-    EXPECT_TRUE(chart->Plot()->selectedPlottables().isEmpty());
-    EXPECT_EQ(std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex), stores);
+    PickThenCancelLeavesTheSelection(f.frame, f.cancel, stores);
   }
 }
 
@@ -198,27 +227,10 @@ TEST_F(ChartPickClicksTest, AnArithmeticFrameCancelledLeavesTheChartsSelectionAs
   for (const Frame& f : frames) {
     SCOPED_TRACE(f.name);
     ASSERT_EQ(chart->SelectedSeries(), 0);
-    const auto stores = std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex);
-    fChart->MenuEntry("mnuMath")->trigger();
-    frmMath* m = fMath;
-    ASSERT_NE(m, nullptr);
-    (m->*f.option)->click();
-    m->LstDist1->setCurrentRow(0);
-    const auto memory = m->LstResult->findItems("Memory 2", Qt::MatchExactly);
-    ASSERT_FALSE(memory.isEmpty());
-    m->LstResult->setCurrentItem(memory.first());
-    m->CmdApplyMath->click();
-    ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart));
-    QApplication::processEvents();
-    DoubleClickAt(PointPixel("Gross", 40));
-    CloseGraph();
-    ASSERT_EQ(chart->SelectedSeries(), SeriesOf("Gross")) << "the pick's double-click selects its curve";
-    (fChart->*f.cancel)->click();
-    QApplication::processEvents();
-    EXPECT_FALSE((fChart->*f.frame)->isVisibleTo(fChart));
-    EXPECT_EQ(chart->SelectedSeries(), 0);
-    EXPECT_TRUE(chart->Plot()->selectedPlottables().isEmpty());
-    EXPECT_EQ(std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex), stores);
+    const auto stores = SelectionStores();
+    OpenArithmeticFrame(f.option, f.frame, true);
+    if (HasFatalFailure()) return;
+    PickThenCancelLeavesTheSelection(f.frame, f.cancel, stores);
   }
 }
 
@@ -250,19 +262,8 @@ TEST_F(ChartPickClicksTest, AnArithmeticFrameEndedWithoutAResultLeavesItsPicksAs
   // The frame opened from the arithmetic window's "Calculate" on the gross distribution, the
   // result to go to Memory 2 or nowhere; then its picks: double-clicks and a number typed.
   const auto openAndPick = [&](const Frame& f, bool toMemory, int left, int right, const char* typed) {
-    fChart->MenuEntry("mnuMath")->trigger();
-    frmMath* m = fMath;
-    ASSERT_NE(m, nullptr);
-    (m->*f.option)->click();
-    m->LstDist1->setCurrentRow(0);
-    m->LstResult->setCurrentRow(-1);
-    if (toMemory) {
-      const auto memory = m->LstResult->findItems("Memory 2", Qt::MatchStartsWith);
-      ASSERT_FALSE(memory.isEmpty());
-      m->LstResult->setCurrentItem(memory.first());
-    }
-    m->CmdApplyMath->click();
-    ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart));
+    OpenArithmeticFrame(f.option, f.frame, toMemory);
+    if (HasFatalFailure()) return;
     QApplication::processEvents();
     // The polynomial takes one boundary, the window a left and a right one.
     for (int channel : {left, right}) {
