@@ -29,7 +29,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using KikuchiCommandsTest = KikuchiRoadTest;
+// The pattern's data the Info window leaves empty, which the orientation-matrix file of a
+// solve asks for, and the answer typed to each prompt, in the order they are asked.
+constexpr std::pair<const char*, const char*> kPatternPrompts[] = {
+    {"Photo number", "grain2"}, {"Microscope", "TEM"}, {"Pattern Type", "1"}, {"Sample Name", "Cu"},
+    {"Location", "edge"},       {"Goniometer", "3"},   {"Holder", "-4"}};
+
+class KikuchiCommandsTest : public KikuchiRoadTest {
+ protected:
+  // The pattern's record and whether the project counts as changed, as stores of the work.
+  static std::string PatternData() {
+    std::istringstream all(WorkStoresBut());
+    std::string kept;
+    for (std::string line; std::getline(all, line);)
+      if (line.rfind("CurrentPictureInfo = ", 0) == 0 || line.rfind("ProjectChanged = ", 0) == 0) kept += line + "\n";
+    return kept;
+  }
+  // The pattern's data that the matrix file asks for, none filled in.
+  static void ClearPatternData() {
+    auto& x = CurrentPictureInfo.ExperimentalInfo;
+    x.PhotoNumber = "0";
+    x.MicroscopeType = x.SampleName = x.Location = "";
+    x.PatternType = 0;
+    x.GoniometerTilt = x.HolderTilt = 0;
+    x.TiltValidFlag = false;
+  }
+  // The answers of a solve with `model` up to the matrix file's own dialog: the candidates
+  // taken and every prompt for the pattern's data answered.
+  void AnswerUpToTheMatrixFile(const std::string& model) {
+    plat.AnswerFile(model, 1, "Model structure");
+    plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+    plat.AnswerMsgBox(MsgResult::Yes, "Not filled in there:");
+    for (const auto& [prompt, answer] : kPatternPrompts) plat.AnswerInput(answer, prompt);
+  }
+};
 
 std::array<double, 3> ParseTriple(const std::string& text, char open, char close) {
   std::array<double, 3> v{};
@@ -575,31 +608,16 @@ TEST_F(KikuchiCommandsTest, TheMatrixFilesPromptsCancelledLeaveThePatternsData) 
   frmMarkKikuchiLines* k = MarkedForTheSolve(c, dir);
   ASSERT_NE(k, nullptr);
   CurrentPictureInfo.EnvironmentFile.Drive.clear();
-  auto& x = CurrentPictureInfo.ExperimentalInfo;
-  x.PhotoNumber = "0";
-  x.MicroscopeType = x.SampleName = x.Location = "";
-  x.PatternType = 0;
-  x.GoniometerTilt = x.HolderTilt = 0;
-  x.TiltValidFlag = false;
+  ClearPatternData();
+  const auto& x = CurrentPictureInfo.ExperimentalInfo;
   const std::string model = WriteModel(dir, c);
-  const std::pair<const char*, const char*> prompts[] = {{"Photo number", "grain2"}, {"Microscope", "TEM"},
-                                                         {"Pattern Type", "1"},      {"Sample Name", "Cu"},
-                                                         {"Location", "edge"},       {"Goniometer", "3"},
-                                                         {"Holder", "-4"}};
+  const auto& prompts = kPatternPrompts;
   const size_t n = std::size(prompts);
-  // The pattern's record and whether the project counts as changed, as stores of the work.
-  const auto patternData = [] {
-    std::istringstream all(WorkStoresBut());
-    std::string kept;
-    for (std::string line; std::getline(all, line);)
-      if (line.rfind("CurrentPictureInfo = ", 0) == 0 || line.rfind("ProjectChanged = ", 0) == 0) kept += line + "\n";
-    return kept;
-  };
-  ASSERT_NE(patternData().find("CurrentPictureInfo = "), std::string::npos);
+  ASSERT_NE(PatternData().find("CurrentPictureInfo = "), std::string::npos);
   for (size_t cancelled = 0; cancelled <= n; ++cancelled) {
     SCOPED_TRACE(cancelled < n ? std::string("cancelled at ") + prompts[cancelled].first : "all typed");
     ProjectChanged = false;
-    const std::string stores = patternData();
+    const std::string stores = PatternData();
     plat.AnswerFile(model, 1, "Model structure");
     plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
     plat.AnswerMsgBox(MsgResult::Yes, "Not filled in there: photo number, microscope type, pattern type, sample "
@@ -613,7 +631,7 @@ TEST_F(KikuchiCommandsTest, TheMatrixFilesPromptsCancelledLeaveThePatternsData) 
     if (cancelled < n) {
       EXPECT_EQ(plat.statusText, "Save cancelled by User ...");
       EXPECT_FALSE(fs::exists(dir + "grain2.orm"));
-      EXPECT_EQ(StoreTextDifferences(patternData(), stores), "");
+      EXPECT_EQ(StoreTextDifferences(PatternData(), stores), "");
       continue;
     }
     EXPECT_TRUE(fs::exists(dir + "grain2.orm"));
@@ -637,34 +655,16 @@ TEST_F(KikuchiCommandsTest, TheMatrixFilesDialogEndedWithoutAFileLeavesThePatter
   const std::string other = dir + "other/";
   fs::create_directories(other);
   std::ofstream(other + "grain2.orm") << "kept\n";
-  auto& x = CurrentPictureInfo.ExperimentalInfo;
   const std::string model = WriteModel(dir, c);
-  const auto patternData = [] {
-    std::istringstream all(WorkStoresBut());
-    std::string kept;
-    for (std::string line; std::getline(all, line);)
-      if (line.rfind("CurrentPictureInfo = ", 0) == 0 || line.rfind("ProjectChanged = ", 0) == 0) kept += line + "\n";
-    return kept;
-  };
   enum class End { Cancel, DotsRefusedThenCancel, NoToReplacing };
   for (const End end : {End::Cancel, End::DotsRefusedThenCancel, End::NoToReplacing}) {
     SCOPED_TRACE(static_cast<int>(end));
     CurrentPictureInfo.EnvironmentFile.Drive.clear();
     CurrentPictureInfo.EnvironmentFile.Path = dir;
-    x.PhotoNumber = "0";
-    x.MicroscopeType = x.SampleName = x.Location = "";
-    x.PatternType = 0;
-    x.GoniometerTilt = x.HolderTilt = 0;
-    x.TiltValidFlag = false;
+    ClearPatternData();
     ProjectChanged = false;
-    const std::string stores = patternData();
-    plat.AnswerFile(model, 1, "Model structure");
-    plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
-    plat.AnswerMsgBox(MsgResult::Yes, "Not filled in there:");
-    for (const auto& [prompt, answer] : {std::pair{"Photo number", "grain2"}, {"Microscope", "TEM"},
-                                         {"Pattern Type", "1"}, {"Sample Name", "Cu"}, {"Location", "edge"},
-                                         {"Goniometer", "3"}, {"Holder", "-4"}})
-      plat.AnswerInput(answer, prompt);
+    const std::string stores = PatternData();
+    AnswerUpToTheMatrixFile(model);
     if (end == End::DotsRefusedThenCancel) {
       plat.AnswerFile(other + "grain2.x.orm", 1, "Orientation-Matrix");
       plat.AnswerMsgBox(MsgResult::OK, "A single dot can only be used");
@@ -682,7 +682,7 @@ TEST_F(KikuchiCommandsTest, TheMatrixFilesDialogEndedWithoutAFileLeavesThePatter
     EXPECT_FALSE(fs::exists(dir + "grain2.orm"));
     std::ifstream kept(other + "grain2.orm");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
-    EXPECT_EQ(StoreTextDifferences(patternData(), stores), "");
+    EXPECT_EQ(StoreTextDifferences(PatternData(), stores), "");
   }
 }
 
@@ -696,33 +696,15 @@ TEST_F(KikuchiCommandsTest, TheMatrixFileNotWrittenLeavesThePatternsDataAndSaysW
   frmMarkKikuchiLines* k = MarkedForTheSolve(c, dir);
   ASSERT_NE(k, nullptr);
   fs::create_directories(dir + "taken/grain2.orm");
-  auto& x = CurrentPictureInfo.ExperimentalInfo;
   const std::string model = WriteModel(dir, c);
-  const auto patternData = [] {
-    std::istringstream all(WorkStoresBut());
-    std::string kept;
-    for (std::string line; std::getline(all, line);)
-      if (line.rfind("CurrentPictureInfo = ", 0) == 0 || line.rfind("ProjectChanged = ", 0) == 0) kept += line + "\n";
-    return kept;
-  };
   for (const std::string& file : {dir + "missing/grain2.orm", dir + "taken/grain2.orm"}) {
     SCOPED_TRACE(file);
     CurrentPictureInfo.EnvironmentFile.Drive.clear();
     CurrentPictureInfo.EnvironmentFile.Path = dir;
-    x.PhotoNumber = "0";
-    x.MicroscopeType = x.SampleName = x.Location = "";
-    x.PatternType = 0;
-    x.GoniometerTilt = x.HolderTilt = 0;
-    x.TiltValidFlag = false;
+    ClearPatternData();
     ProjectChanged = false;
-    const std::string stores = patternData();
-    plat.AnswerFile(model, 1, "Model structure");
-    plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
-    plat.AnswerMsgBox(MsgResult::Yes, "Not filled in there:");
-    for (const auto& [prompt, answer] : {std::pair{"Photo number", "grain2"}, {"Microscope", "TEM"},
-                                         {"Pattern Type", "1"}, {"Sample Name", "Cu"}, {"Location", "edge"},
-                                         {"Goniometer", "3"}, {"Holder", "-4"}})
-      plat.AnswerInput(answer, prompt);
+    const std::string stores = PatternData();
+    AnswerUpToTheMatrixFile(model);
     plat.AnswerFile(file, 1, "Orientation-Matrix");
     plat.AnswerMsgBox(MsgResult::OK, "Error in SaveOrientationMatrix");
     plat.messages.clear();
@@ -737,7 +719,7 @@ TEST_F(KikuchiCommandsTest, TheMatrixFileNotWrittenLeavesThePatternsDataAndSaysW
     EXPECT_EQ(said->find("Inform Program Developer"), std::string::npos) << *said;
     EXPECT_TRUE(fs::is_directory(dir + "taken/grain2.orm"));
     EXPECT_FALSE(fs::exists(dir + "missing"));
-    EXPECT_EQ(StoreTextDifferences(patternData(), stores), "");
+    EXPECT_EQ(StoreTextDifferences(PatternData(), stores), "");
   }
 }
 
