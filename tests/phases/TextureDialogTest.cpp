@@ -39,6 +39,24 @@ class TextureDialog : public test::PhasesTest {
     return out;
   }
   static void Type(QLineEdit* box, const char* text) { box->setText(text); }
+  // Marker 1 not textured, with an axis accepted before: 11 12 13 in either space.
+  static MarkerRecord& UntexturedWithAnAcceptedAxis() {
+    MarkerRecord& m = Markers(1);
+    m.TexturedFlag = false;
+    for (size_t i = 1; i <= 3; ++i) m.AcceptedAxispqr[i] = m.AcceptedAxishkl[i] = int16_t(10 + i);
+    return m;
+  }
+  // An OK refused: the dialog still open, the marker not textured and the axis accepted
+  // before as it was, every index of it.
+  static void ExpectRefusedWithTheAcceptedAxisKept(const FrmSpecifyTexture& d) {
+    EXPECT_TRUE(d.isVisible());
+    const MarkerRecord& m = Markers(1);
+    EXPECT_FALSE(m.TexturedFlag);
+    for (size_t i = 1; i <= 3; ++i) {
+      EXPECT_EQ(m.AcceptedAxispqr[i], 10 + int(i));
+      EXPECT_EQ(m.AcceptedAxishkl[i], 10 + int(i));
+    }
+  }
 };
 
 TEST_F(TextureDialog, RealAxisGivesItsPlaneAndTheEquivalentAxes) {
@@ -154,9 +172,7 @@ TEST_F(TextureDialog, OKTakesWholeIndicesOnlyInEitherSpaceKeyByKey) {
     for (size_t place = 0; place < 3; ++place)
       for (const std::string& t : texts) {
         SCOPED_TRACE(std::string(reciprocal ? "reciprocal" : "real") + ", box " + std::to_string(place) + ": " + t);
-        MarkerRecord& m = Markers(1);
-        m.TexturedFlag = false;
-        for (size_t i = 1; i <= 3; ++i) m.AcceptedAxispqr[i] = m.AcceptedAxishkl[i] = int16_t(10 + i);
+        UntexturedWithAnAcceptedAxis();
         FrmSpecifyTexture d;
         d.show();
         if (reciprocal) d.OptReciprocalTextureAxis->click();
@@ -169,12 +185,7 @@ TEST_F(TextureDialog, OKTakesWholeIndicesOnlyInEitherSpaceKeyByKey) {
         d.CmdOKTextureAxis->click();
         plat.answerUnscripted = false;
         EXPECT_TRUE(plat.SawMessage("First you must specify the texture-axis validly and completely"));
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_FALSE(m.TexturedFlag);
-        for (size_t i = 1; i <= 3; ++i) {
-          EXPECT_EQ(m.AcceptedAxispqr[i], 10 + int(i));
-          EXPECT_EQ(m.AcceptedAxishkl[i], 10 + int(i));
-        }
+        ExpectRefusedWithTheAcceptedAxisKept(d);
         d.CmdCancelTextureAxis->click();
       }
   // A whole index typed over the text is taken.
@@ -236,9 +247,7 @@ TEST_F(TextureDialog, OKRefusesAnAxisSetToZeroAndKeepsTheAcceptedOne) {
           if (a == 0 && b == 0 && c == 0) continue;
           SCOPED_TRACE(std::string(reciprocal ? "reciprocal " : "real ") + std::to_string(a) + " " +
                        std::to_string(b) + " " + std::to_string(c));
-          MarkerRecord& m = Markers(1);
-          m.TexturedFlag = false;
-          for (size_t i = 1; i <= 3; ++i) m.AcceptedAxispqr[i] = m.AcceptedAxishkl[i] = int16_t(10 + i);
+          UntexturedWithAnAcceptedAxis();
           FrmSpecifyTexture d;
           d.show();
           if (reciprocal) d.OptReciprocalTextureAxis->click();
@@ -251,12 +260,7 @@ TEST_F(TextureDialog, OKRefusesAnAxisSetToZeroAndKeepsTheAcceptedOne) {
           d.CmdOKTextureAxis->click();
           plat.answerUnscripted = false;
           EXPECT_TRUE(plat.SawMessage("Invalid data: All directional indices are zero\r\nPlease correct!"));
-          EXPECT_TRUE(d.isVisible());
-          EXPECT_FALSE(m.TexturedFlag);
-          for (size_t i = 1; i <= 3; ++i) {
-            EXPECT_EQ(m.AcceptedAxispqr[i], 10 + int(i));
-            EXPECT_EQ(m.AcceptedAxishkl[i], 10 + int(i));
-          }
+          ExpectRefusedWithTheAcceptedAxisKept(d);
           d.CmdCancelTextureAxis->click();
         }
 }
