@@ -120,6 +120,17 @@ class PeakSearchOfAMemory : public FitWindowFixture {
     EXPECT_EQ(PeakWidthInt, W);
     return Tables();
   }
+  // The rings of gold and silicon over a straight background, opened and integrated for a
+  // phase analysis: the gross distribution by channel (the first element unused).
+  std::vector<double> OpenRingsForAPhaseAnalysis() {
+    const auto lines = GoldAndSiliconLines();
+    OpenRingsWithBackground(lines);
+    if (HasFatalFailure()) return {};
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    std::vector<double> G(static_cast<size_t>(Rdim) + 1);
+    for (long c = 1; c <= Rdim; ++c) G[size_t(c)] = Gross(c);
+    return G;
+  }
   static std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -167,12 +178,8 @@ class PeakSearchOfAMemory : public FitWindowFixture {
 // saved opens the same search here and in a freshly started program. The peak-search window
 // opened then selects the gross distribution and searches it.
 TEST_F(PeakSearchOfAMemory, AFitToAMemoryFormsItsRegionsFromTheMemorysOwnCurve) {
-  const auto lines = GoldAndSiliconLines();
-  OpenRingsWithBackground(lines);
+  const std::vector<double> G = OpenRingsForAPhaseAnalysis();
   if (HasFatalFailure()) return;
-  PhaseAnalysisOrStructureRefinementActiveFlag = true;
-  std::vector<double> G(static_cast<size_t>(Rdim) + 1);
-  for (long c = 1; c <= Rdim; ++c) G[size_t(c)] = Gross(c);
   const long U = std::min<long>(UpperChannel, Rdim);
   // Past the third ring of the gross distribution its rings are flattened.
   const Found grossFirst = GrossSearchedWith(5);
@@ -303,15 +310,11 @@ long FirstDifferingChannel(const std::vector<double>& a, const std::vector<doubl
 // where the memory's was not made, and every valley's height, the first one's too, is the
 // memory's value at its channel (and the gross distribution's, in the window's search).
 TEST_F(PeakSearchOfAMemory, AMemorysSearchIsTheSameWhateverWasSearchedBefore) {
-  const auto lines = GoldAndSiliconLines();
-  OpenRingsWithBackground(lines);
+  const std::vector<double> G = OpenRingsForAPhaseAnalysis();
   if (HasFatalFailure()) return;
-  PhaseAnalysisOrStructureRefinementActiveFlag = true;
   // The positions kept: the fit leaves the calibration, and so the channels the memory is
   // read on, as they are.
   KeepAllPositionsFixedFlag = true;
-  std::vector<double> G(static_cast<size_t>(Rdim) + 1);
-  for (long c = 1; c <= Rdim; ++c) G[size_t(c)] = Gross(c);
   for (long s : {12L, 37L}) {
     SCOPED_TRACE("shifted by " + std::to_string(s));
     const Shape shape{"shifted", [s, &G](long c) { return G[size_t(c - s)]; }, 1 + s};
@@ -355,13 +358,9 @@ TEST_F(PeakSearchOfAMemory, AMemorysSearchIsTheSameWhateverWasSearchedBefore) {
 // channels, for its Wilson regions ("Fit", a phase added on the fly): it lists the peaks the
 // table now holds, named by the memory, as the chart draws them.
 TEST_F(PeakSearchOfAMemory, ThePeakListFollowsTheSearchOfTheFitTarget) {
-  const auto lines = GoldAndSiliconLines();
-  OpenRingsWithBackground(lines);
+  const std::vector<double> G = OpenRingsForAPhaseAnalysis();
   if (HasFatalFailure()) return;
-  PhaseAnalysisOrStructureRefinementActiveFlag = true;
   KeepAllPositionsFixedFlag = true;
-  std::vector<double> G(static_cast<size_t>(Rdim) + 1);
-  for (long c = 1; c <= Rdim; ++c) G[size_t(c)] = Gross(c);
   LoadIntoMemory(1, {"shifted", [&G](long c) { return G[size_t(c - 9)]; }, 10});
   FitBackgroundTo(1);
   if (HasFatalFailure()) return;
