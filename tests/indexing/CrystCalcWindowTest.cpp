@@ -842,26 +842,29 @@ TEST_F(CrystCalcWindowTest, RefusalsOfTheCalculator) {
   }
 }
 
+// Every measured value of a calculator window's working engine and of the record saved with
+// the project, as text, to compare whole.
+std::string MeasurementValues(const frmCrystCalc* w) {
+  const CrystCalcEngine& e = w->E;
+  const SingleCrystalInfo& r = CrystCalcPictureInfo(1);
+  std::ostringstream o;
+  o << e.Measuredd1 << ' ' << e.Measuredd3[0] << ' ' << e.Measuredd3[1] << ' ' << e.MeasuredAngle3[0] << ' '
+    << e.MeasuredAngle3[1] << ' ' << e.MeasuredAngle34 << ' ' << e.dTolerance << ' ' << e.AngleTolerance << ' '
+    << e.MaxPlaneIndex << ' ' << e.MaxZoneIndex << ' ' << e.Order1 << ' ' << e.Order3 << ' ' << e.ZoneAngle << ' '
+    << e.ZoneAngleTolerance << " | " << r.Measuredd1 << ' ' << r.Measuredd3 << ' ' << r.Measuredd4 << ' '
+    << r.MeasuredAngle3 << ' ' << r.MeasuredAngle4 << ' ' << r.MeasuredAngle34 << ' ' << r.dTolerance << ' '
+    << r.AngleTolerance << ' ' << r.MaxPlaneIndex << ' ' << r.MaxZoneIndex << ' ' << r.Order1 << ' ' << r.Order3
+    << ' ' << r.ZoneAngleTolerance;
+  return o.str();
+}
+
 // A text the measurement boxes refuse, or a minus sign alone in a whole-number box, keeps the
 // value in force: neither the working value nor the record saved with the project becomes 0.
 TEST_F(CrystCalcWindowTest, RefusedTextsOfTheMeasurementBoxesKeepTheValueInForce) {
   MenuItem(fSAED, "mnuCrystCalc")->trigger();
   frmCrystCalc* w = CrystCalcWindows(1);
   ASSERT_NE(w, nullptr);
-  // Every value of the working engine and of the record, as text, to compare whole.
-  auto values = [w] {
-    const CrystCalcEngine& e = w->E;
-    const SingleCrystalInfo& r = CrystCalcPictureInfo(1);
-    std::ostringstream o;
-    o << e.Measuredd1 << ' ' << e.Measuredd3[0] << ' ' << e.Measuredd3[1] << ' ' << e.MeasuredAngle3[0] << ' '
-      << e.MeasuredAngle3[1] << ' ' << e.MeasuredAngle34 << ' ' << e.dTolerance << ' ' << e.AngleTolerance << ' '
-      << e.MaxPlaneIndex << ' ' << e.MaxZoneIndex << ' ' << e.Order1 << ' ' << e.Order3 << ' ' << e.ZoneAngle << ' '
-      << e.ZoneAngleTolerance << " | " << r.Measuredd1 << ' ' << r.Measuredd3 << ' ' << r.Measuredd4 << ' '
-      << r.MeasuredAngle3 << ' ' << r.MeasuredAngle4 << ' ' << r.MeasuredAngle34 << ' ' << r.dTolerance << ' '
-      << r.AngleTolerance << ' ' << r.MaxPlaneIndex << ' ' << r.MaxZoneIndex << ' ' << r.Order1 << ' ' << r.Order3
-      << ' ' << r.ZoneAngleTolerance;
-    return o.str();
-  };
+  const auto values = [w] { return MeasurementValues(w); };
   struct Box {
     QLineEdit* box;
     bool whole;
@@ -908,13 +911,10 @@ TEST_F(CrystCalcWindowTest, NumbersNoSingleHoldsAreRefusedInWordsWithTheValueKep
   MenuItem(fSAED, "mnuCrystCalc")->trigger();
   frmCrystCalc* w = CrystCalcWindows(1);
   ASSERT_NE(w, nullptr);
-  auto values = [w] {
-    const CrystCalcEngine& e = w->E;
-    const SingleCrystalInfo& r = CrystCalcPictureInfo(1);
+  // The measured values and the cell, in the window and in the structure.
+  const auto values = [w] {
     std::ostringstream o;
-    o << e.Measuredd1 << ' ' << e.Measuredd3[0] << ' ' << e.MeasuredAngle3[0] << ' ' << e.dTolerance << ' '
-      << e.ZoneAngle << " | " << r.Measuredd1 << ' ' << r.Measuredd3 << ' ' << r.MeasuredAngle3 << ' ' << r.dTolerance
-      << " |";
+    o << MeasurementValues(w) << " |";
     for (int k = 0; k < 6; ++k) o << ' ' << w->WindowLattice[size_t(k)] << ' ' << CurrentIndexingStructure.Lattice(k + 1);
     return o.str();
   };
