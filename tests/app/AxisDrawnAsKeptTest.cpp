@@ -24,6 +24,7 @@
 #include "common/NumberText.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSAxis.h"
+#include "distribution/ArithmeticSteps.h"
 #include "distribution/frmDSChart.h"
 #include "state/ChartState.h"
 #include "state/DirectSpaceState.h"

@@ -23,6 +23,7 @@
 #include "chart/frmHistAxis.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSAxis.h"
+#include "distribution/ArithmeticSteps.h"
 #include "distribution/frmDSChart.h"
 #include "pattern/frmHistogram.h"
 #include "state/DirectSpaceState.h"

@@ -26,6 +26,7 @@
 #include "chart/frmGraph.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSAxis.h"
+#include "distribution/ArithmeticSteps.h"
 #include "distribution/frmDSChart.h"
 #include "distribution/frmMath.h"
 #include "pattern/PatternWindowFixture.h"
@@ -80,6 +81,12 @@ class ChartPickClicksTest : public AllWindowsTest {
   void CloseGraph() {
     if (GraphShown()) fGraph->CmdCancelGraph->click();
     QApplication::processEvents();
+  }
+  // What the arithmetic frames pick and type: the polynomial's left boundary and order, the
+  // transmission window's borders and decay lengths.
+  static auto ArithmeticPicks() {
+    return std::make_tuple(PolyLeftBoundary, PolyOrder, WindowLeftChannel, WindowRightChannel, DecayLengthLeft,
+                           DecayLengthRight);
   }
   // The selection stores of the chart: the series and point selected, the active series.
   static std::tuple<int16_t, int16_t, int16_t> SelectionStores() {
@@ -255,10 +262,7 @@ TEST_F(ChartPickClicksTest, AnArithmeticFrameEndedWithoutAResultLeavesItsPicksAs
       {"window", &frmMath::OptApplyWindow, &frmChart::FrmDecayWindow, &frmChart::CmdOKDecay,
        &frmChart::CmdCancelDecay, &frmChart::TxtLeftDecayLength, &frmChart::LblWindowLeftChannel},
   };
-  const auto picks = [] {
-    return std::make_tuple(PolyLeftBoundary, PolyOrder, WindowLeftChannel, WindowRightChannel, DecayLengthLeft,
-                           DecayLengthRight);
-  };
+  const auto picks = ArithmeticPicks;
   // The frame opened from the arithmetic window's "Calculate" on the gross distribution, the
   // result to go to Memory 2 or nowhere; then its picks: double-clicks and a number typed.
   const auto openAndPick = [&](const Frame& f, bool toMemory, int left, int right, const char* typed) {
@@ -318,13 +322,8 @@ TEST_F(ChartPickClicksTest, AWindowOpenedAgainAndClosedIsForgottenAgain) {
   };
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
-    fChart->MenuEntry("mnuMath")->trigger();
-    ASSERT_NE(fMath, nullptr);
-    fMath->OptFT->click();
-    fMath->LstDist1->setCurrentRow(0);
-    fMath->LstResult->setCurrentRow(0);
-    fMath->CmdOKMath->click();
-    ASSERT_NE(fDSChart, nullptr);
+    FirstDistributionIntoDirectSpace();
+    if (HasFatalFailure()) return;
     bool cancel = false;
     emit fDSChart->DSChart->AxisActivated(0, 1, 0, cancel);
     ASSERT_NE(fDSAxis, nullptr);
@@ -364,23 +363,16 @@ TEST_F(ChartPickClicksTest, TheArithmeticWindowClosedOverItsFrameEndsTheFrameAsI
       {"window", &frmMath::OptApplyWindow, &frmChart::FrmDecayWindow, &frmChart::CmdCancelDecay,
        &frmChart::TxtLeftDecayLength, &frmChart::LblWindowLeftChannel, &DecaySelectionFlag},
   };
-  const auto picks = [] {
-    return std::make_tuple(PolyLeftBoundary, PolyOrder, WindowLeftChannel, WindowRightChannel, DecayLengthLeft,
-                           DecayLengthRight);
-  };
+  const auto picks = ArithmeticPicks;
   QtChartControl* chart = fChart->Chart();
   for (const Frame& f : frames)
     for (const bool closeBox : {false, true}) {
       SCOPED_TRACE(std::string(f.name) + (closeBox ? ", the close box" : ", Cancel"));
       ASSERT_EQ(chart->SelectedSeries(), 0);
       const auto before = picks();
-      const auto selection = std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex);
-      fChart->MenuEntry("mnuMath")->trigger();
-      ASSERT_NE(fMath, nullptr);
-      (fMath->*f.option)->click();
-      fMath->LstDist1->setCurrentRow(0);
-      fMath->CmdApplyMath->click();
-      ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart));
+      const auto selection = SelectionStores();
+      OpenArithmeticFrame(f.option, f.frame, false);
+      if (HasFatalFailure()) return;
       QApplication::processEvents();
       for (int channel : {45, 100}) {
         DoubleClickAt(PointPixel("Gross", channel));
@@ -401,14 +393,10 @@ TEST_F(ChartPickClicksTest, TheArithmeticWindowClosedOverItsFrameEndsTheFrameAsI
       EXPECT_FALSE((fChart->*f.frame)->isVisibleTo(fChart));
       EXPECT_FALSE(*f.picking);
       EXPECT_EQ(chart->SelectedSeries(), 0);
-      EXPECT_EQ(std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex), selection);
+      EXPECT_EQ(SelectionStores(), selection);
       // The frame opened again shows the boundary in force, and its Cancel keeps it.
-      fChart->MenuEntry("mnuMath")->trigger();
-      ASSERT_NE(fMath, nullptr);
-      (fMath->*f.option)->click();
-      fMath->LstDist1->setCurrentRow(0);
-      fMath->CmdApplyMath->click();
-      ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart));
+      OpenArithmeticFrame(f.option, f.frame, false);
+      if (HasFatalFailure()) return;
       EXPECT_EQ((fChart->*f.label)->text().toStdString(),
                 std::to_string(f.frame == &frmChart::FrmPolyFit ? PolyLeftBoundary : WindowLeftChannel));
       (fChart->*f.cancel)->click();

@@ -50,6 +50,7 @@
 #include "chart/frmGraph.h"
 #include "chart/frmHistAxis.h"
 #include "chart/frmShow.h"
+#include "distribution/ArithmeticSteps.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/Merging.h"
 #include "distribution/frmDSAxis.h"
@@ -76,12 +77,8 @@ class EveryCancelLeavesTheWork : public FitWindowFixture {
   // The first distribution of the arithmetic window's list transformed into direct-space
   // memory 1 ("FT", then "OK"), which opens the direct-space chart.
   void FirstDistributionIntoDirectSpace() {
-    Chart("mnuMath")->trigger();
-    ASSERT_NE(fMath, nullptr);
-    fMath->OptFT->click();
-    fMath->LstDist1->setCurrentRow(0);
-    fMath->LstResult->setCurrentRow(0);
-    fMath->CmdOKMath->click();
+    qv::test::FirstDistributionIntoDirectSpace();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(DSMemoriesExist);
   }
 };

@@ -4,9 +4,7 @@
 #pragma once
 #include <QAction>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,9 +18,6 @@
 #include "chart/QtChartControl.h"
 #include "chart/QtChartWindow.h"
 #include "chart/frmChart.h"
-#include "distribution/DistributionWindows.h"
-#include "distribution/frmDSChart.h"
-#include "distribution/frmMath.h"
 #include "imagefiles/ImageTestSupport.h"
 #include "imagefiles/ReaderSupport.h"
 #include "pattern/FrmSAED.h"
@@ -82,17 +77,6 @@ class ProjectWindowsTest : public ShellTest {
     Pattern(integration);
     ASSERT_TRUE(ChartInUseFlag);
     ASSERT_NE(fChart, nullptr);
-  }
-  // The first distribution of the arithmetic window's list transformed into direct-space
-  // memory 1 ("FT", then "OK"), which opens the direct-space chart.
-  void FirstDistributionIntoDirectSpace() {
-    Chart("mnuMath");
-    ASSERT_NE(fMath, nullptr);
-    fMath->OptFT->click();
-    fMath->LstDist1->setCurrentRow(0);
-    fMath->LstResult->setCurrentRow(0);
-    fMath->CmdOKMath->click();
-    ASSERT_NE(fDSChart, nullptr);
   }
   static std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
