@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -216,6 +217,139 @@ class DeletedMemoryReferences : public FitWindowFixture {
       if (m.find(text) != std::string::npos) return true;
     return false;
   }
+  // The memories unticked in "Select which Curves to Show".
+  void HideTheMemories() {
+    Chart("mnuShowSelect")->trigger();
+    ASSERT_NE(fShow, nullptr);
+    if (fShow->Check1[6]->isChecked()) fShow->Check1[6]->click();
+    fShow->CmdOKShow->click();
+    ASSERT_FALSE(ShowCompareMemories);
+  }
+  // A frame of the distribution window that picks on a curve, opened by a command of its menus
+  // and left by its Cancel.
+  struct Frame {
+    const char* command;
+    QGroupBox* frmChart::*frame;
+    const char* cancel;
+    const char* curve;  // a point double-clicked on it as the frame opens; none: the source "Memory 1" chosen
+    int channel;
+  };
+  // The calibrations by a memory and by the camera, the amorphous definition and the
+  // background, each with a point of a curve picked.
+  static std::vector<Frame> PickingFrames() {
+    return {
+        {"mnuCalibrateByMemory", &frmChart::FrmSelect, "CmdCancelCalibrate", "Memory 1", 120},
+        {"mnuCalibrateCamera", &frmChart::FrmSelect, "CmdCancelCalibrate", "Gross", 118},
+        {"mnuQuantifyModelAmorphous", &frmChart::FrmAmorphousDefinition, "CmdCancelAmorphous", "Gross", 110},
+        {"mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", "Gross", 45},
+    };
+  }
+  // The stores of the work beside a frame: all but the messages' answers and the window active.
+  static std::string FrameWork() {
+    return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"});
+  }
+  // The project `project` opened, the frame `f` opened from the distribution window's menu and
+  // picked on (a point of its curve, or memory 1 chosen as the background's source), then
+  // `meanwhile` done beside it and the frame left by its Cancel where it is still open: every
+  // store of the work is `stores`, and the project saved as `alone` is `file`, what
+  // `meanwhile` alone leaves.
+  void FrameCancelledAfter(const std::string& project, const Frame& f, const std::function<void()>& meanwhile,
+                           const std::string& stores, const std::string& alone, const std::string& file) {
+    Open(project);
+    plat.answerUnscripted = true;
+    Chart(f.command)->trigger();
+    ASSERT_TRUE((fChart->*f.frame)->isVisible());
+    if (f.curve) {
+      DoubleClickOnCurve(f.curve, f.channel);
+    } else {
+      Choose(fChart->LstFitBKGTo, "Memory 1");
+      ASSERT_TRUE(ShowCompareMemories);
+    }
+    meanwhile();
+    if ((fChart->*f.frame)->isVisible()) (fChart->*f.frame)->findChild<QPushButton*>(f.cancel)->click();
+    plat.answerUnscripted = false;
+    EXPECT_EQ(StoreTextDifferences(FrameWork(), stores), "");
+    EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from what was done beside the frame alone";
+  }
+  // "Fit" and "Continue" of the Quantify menu each refused, asking for a distribution to fit,
+  // with every store as it was.
+  void ExpectFitAndContinueRefused() {
+    const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+    for (const char* command : {"mnuQuantifyFit", "mnuQuantifyContinue"}) {
+      SCOPED_TRACE(command);
+      const std::string stores = work();
+      plat.AnswerMsgBox(MsgResult::OK, "Select which distribution is to be used for fitting");
+      Item(command)->trigger();
+      EXPECT_EQ(plat.PendingAnswers(), 0u) << "not refused";
+      EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+    }
+  }
+  // The distributions a fit can be made to, by the names the program's lists give them.
+  static std::vector<std::string> FitTargetNames() {
+    return {"Gross",          "Gross from Corrected",          "Gross Above Average", "Maximal Values Along Rings",
+            "Merged",         "Gross Integral",                "Gross from Corrected Integral",
+            "Net",            "Net Above Average",             "Deleted Memory"};
+  }
+  // Every name of the program's lists of distributions, every compare-memory name of either
+  // spelling from 0 to 9, a damaged copy of each (a blank added, its last letter cut or all in
+  // small letters, in turn) and nothing.
+  static std::vector<std::string> ListedNamesAndDamagedCopies() {
+    std::vector<std::string> values = FitTargetNames();
+    values.push_back("Minimal Values Along Rings");
+    for (int m = 0; m <= 9; ++m)
+      for (const char* spelling : {"Memory ", "Memory-"}) values.push_back(spelling + std::to_string(m));
+    const size_t listed = values.size();
+    for (size_t i = 0; i < listed; ++i) {
+      std::string v = values[i];
+      if (i % 3 == 0) v += ' ';
+      else if (i % 3 == 1) v.pop_back();
+      else std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
+      values.push_back(v);
+    }
+    values.push_back("");
+    return values;
+  }
+  // The notes the opening of the project `file` showed, the question of saving the project in
+  // hand left out.
+  std::string NotesOfOpening(const std::string& file) {
+    plat.messages.clear();
+    Open(file);
+    std::string notes;
+    for (const std::string& m : plat.messages)
+      if (m != kSaveProjectQuestion) notes += m;
+    return notes;
+  }
+  // The note of a name `value` not taken, at `where` (file, line and block), that the project
+  // opens with `instead` in its place.
+  static void ExpectNotTaken(const std::string& notes, const std::string& where, const std::string& what,
+                             const std::string& value, const std::string& instead) {
+    EXPECT_NE(notes.find(where + ":\r\nThe " + what + " is " + (value.empty() ? "nothing" : '"' + value + '"') +
+                         ", and it is not taken: "),
+              std::string::npos)
+        << notes;
+    EXPECT_NE(notes.find("The project opens with \"" + instead + "\" in its place."), std::string::npos) << notes;
+  }
+  // The project in hand, opened from `file`, saved beside it: the copy reopens the same
+  // without a note.
+  void ExpectTheCopyReopensTheSame(const std::string& file) {
+    const std::string stores = WorkOfTheCurves(StoresText({StoreKind::Project}));
+    Saved(Again(file));
+    plat.messages.clear();
+    Open(Again(file));
+    for (const std::string& m : plat.messages) EXPECT_EQ(m, kSaveProjectQuestion);
+    EXPECT_EQ(StoreTextDifferences(WorkOfTheCurves(StoresText({StoreKind::Project})), stores), "");
+  }
+  // The project text without the options' last four lines, the choices of a distribution, as
+  // a project of the older layout keeps them.
+  static std::string WithoutTheFourChoices(std::string text) {
+    const size_t end = text.find("\r\n\"[ControlOptions End]");
+    EXPECT_NE(end, std::string::npos);
+    if (end == std::string::npos) return text;
+    size_t cut = end;
+    for (int k = 0; k < 4; ++k) cut = text.rfind("\r\n", cut - 1);
+    text.erase(cut, end - cut);
+    return text;
+  }
 };
 
 // Every number of memories from 1 to 5, every memory deleted, the background (and with it the
@@ -352,15 +486,7 @@ TEST_F(DeletedMemoryReferences, TheFitTargetFollowsItsCurveThroughFitContinueAnd
   // The target's own memory deleted: Fit and Continue refuse it, the work as it was.
   fChart->MenuEntry("mnuCompareDeleteIndividual", 1)->trigger();
   ASSERT_EQ(NCompareMemories, 0);
-  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
-  for (const char* command : {"mnuQuantifyFit", "mnuQuantifyContinue"}) {
-    SCOPED_TRACE(command);
-    const std::string stores = work();
-    plat.AnswerMsgBox(MsgResult::OK, "Select which distribution is to be used for fitting");
-    Item(command)->trigger();
-    EXPECT_EQ(plat.PendingAnswers(), 0u);
-    EXPECT_EQ(StoreTextDifferences(work(), stores), "");
-  }
+  ExpectFitAndContinueRefused();
 }
 
 // A frame of the distribution window open while memories are deleted through the Compare menu
@@ -372,20 +498,7 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterADeletionLeavesTheDeletion) 
   const auto lines = GoldAndSiliconLines();
   OpenRingsWithBackground(lines);
   if (HasFatalFailure()) return;
-  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
-  struct Frame {
-    const char* command;
-    QGroupBox* frmChart::*frame;
-    const char* cancel;
-    const char* curve;  // a point double-clicked on it as the frame opens, if any
-    int channel;
-  };
-  const Frame frames[] = {
-      {"mnuCalibrateByMemory", &frmChart::FrmSelect, "CmdCancelCalibrate", "Memory 1", 120},
-      {"mnuCalibrateCamera", &frmChart::FrmSelect, "CmdCancelCalibrate", "Gross", 118},
-      {"mnuQuantifyModelAmorphous", &frmChart::FrmAmorphousDefinition, "CmdCancelAmorphous", "Gross", 110},
-      {"mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", "Gross", 45},
-  };
+  const std::vector<Frame> frames = PickingFrames();
   const std::string project = TempDir() + "frames.qve", alone = TempDir() + "deleted.qve";
   for (int count = 1; count <= 3; ++count) {
     LoadScaledGross(count);
@@ -399,21 +512,18 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterADeletionLeavesTheDeletion) 
       };
       Open(project);
       deletion();
-      const std::string stores = work(), file = Saved(alone);
+      const std::string stores = FrameWork(), file = Saved(alone);
       for (const Frame& f : frames) {
         SCOPED_TRACE(std::string(f.command) + ", memories " + std::to_string(count) + ", " +
                      (deleted ? "memory " + std::to_string(deleted) + " deleted" : "all deleted"));
-        Open(project);
-        plat.answerUnscripted = true;
-        Chart(f.command)->trigger();
-        ASSERT_TRUE((fChart->*f.frame)->isVisible());
-        DoubleClickOnCurve(f.curve, f.channel);
-        ASSERT_TRUE(fChart->MenuEntry("mnuCompare")->isEnabled());
-        deletion();
-        if ((fChart->*f.frame)->isVisible()) (fChart->*f.frame)->findChild<QPushButton*>(f.cancel)->click();
-        plat.answerUnscripted = false;
-        EXPECT_EQ(StoreTextDifferences(work(), stores), "");
-        EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the deletion's alone";
+        FrameCancelledAfter(
+            project, f,
+            [&] {
+              ASSERT_TRUE(fChart->MenuEntry("mnuCompare")->isEnabled());
+              deletion();
+            },
+            stores, alone, file);
+        if (HasFatalFailure()) return;
       }
     }
     Open(project);
@@ -527,7 +637,6 @@ TEST_F(DeletedMemoryReferences, AFitToADeletedMemoryIsNotContinuedOnAMemoryCopie
   ASSERT_EQ(FitMeasuredTarget, "Memory 3");
   const std::string fitted = TempDir() + "fitted-to-3.qve";
   Saved(fitted);
-  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
   std::vector<std::string> projects;
   for (const bool all : {false, true}) {
     SCOPED_TRACE(all ? "Delete All" : "the last memory deleted");
@@ -539,14 +648,7 @@ TEST_F(DeletedMemoryReferences, AFitToADeletedMemoryIsNotContinuedOnAMemoryCopie
     EXPECT_EQ(FitTo, kDeletedMemory);
     EXPECT_EQ(FitMeasuredTarget, kDeletedMemory);
     EXPECT_EQ(FitToMemoryNumber, 0);
-    for (const char* command : {"mnuQuantifyFit", "mnuQuantifyContinue"}) {
-      SCOPED_TRACE(command);
-      const std::string stores = work();
-      plat.AnswerMsgBox(MsgResult::OK, "Select which distribution is to be used for fitting");
-      Item(command)->trigger();
-      EXPECT_EQ(plat.PendingAnswers(), 0u) << "not refused";
-      EXPECT_EQ(StoreTextDifferences(work(), stores), "");
-    }
+    ExpectFitAndContinueRefused();
     projects.push_back(TempDir() + (all ? "fit-all-deleted.qve" : "fit-last-deleted.qve"));
     Saved(projects.back());
     plat.messages.clear();
@@ -714,51 +816,32 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryLoadLeavesTheLoad) {
   const auto lines = GoldAndSiliconLines();
   OpenRingsWithBackground(lines);
   if (HasFatalFailure()) return;
-  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
   LoadScaledGross(1);
   ASSERT_EQ(NCompareMemories, 1);
   // The memories unticked in "Select which Curves to Show".
-  Chart("mnuShowSelect")->trigger();
-  ASSERT_NE(fShow, nullptr);
-  if (fShow->Check1[6]->isChecked()) fShow->Check1[6]->click();
-  fShow->CmdOKShow->click();
-  ASSERT_FALSE(ShowCompareMemories);
+  HideTheMemories();
+  if (HasFatalFailure()) return;
   const std::string project = TempDir() + "hidden.qve", alone = TempDir() + "loaded.qve";
   Saved(project);
-  struct Frame {
-    const char* command;
-    QGroupBox* frmChart::*frame;
-    const char* cancel;
-    const char* curve;
-    int channel;
-  };
-  const Frame frames[] = {
-      {"mnuCalibrateByMemory", &frmChart::FrmSelect, "CmdCancelCalibrate", "Memory 1", 120},
-      {"mnuCalibrateCamera", &frmChart::FrmSelect, "CmdCancelCalibrate", "Gross", 118},
-      {"mnuQuantifyModelAmorphous", &frmChart::FrmAmorphousDefinition, "CmdCancelAmorphous", "Gross", 110},
-      {"mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", "Gross", 45},
-  };
+  const std::vector<Frame> frames = PickingFrames();
   for (const int factor : {2, 1}) {
     SCOPED_TRACE("a memory of " + std::to_string(factor) + " times the gross distribution loaded");
     Open(project);
     LoadScaledGross(factor);
     ASSERT_EQ(NCompareMemories, 2);
     ASSERT_TRUE(ShowCompareMemories);
-    const std::string stores = work(), file = Saved(alone);
+    const std::string stores = FrameWork(), file = Saved(alone);
     for (const Frame& f : frames) {
       SCOPED_TRACE(f.command);
-      Open(project);
-      plat.answerUnscripted = true;
-      Chart(f.command)->trigger();
-      ASSERT_TRUE((fChart->*f.frame)->isVisible());
-      DoubleClickOnCurve(f.curve, f.channel);
-      LoadScaledGross(factor);
-      ASSERT_EQ(NCompareMemories, 2);
-      if ((fChart->*f.frame)->isVisible()) (fChart->*f.frame)->findChild<QPushButton*>(f.cancel)->click();
-      plat.answerUnscripted = false;
+      FrameCancelledAfter(
+          project, f,
+          [&] {
+            LoadScaledGross(factor);
+            ASSERT_EQ(NCompareMemories, 2);
+          },
+          stores, alone, file);
+      if (HasFatalFailure()) return;
       EXPECT_TRUE(ShowCompareMemories);
-      EXPECT_EQ(StoreTextDifferences(work(), stores), "");
-      EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the load's alone";
     }
   }
 }
@@ -772,15 +855,11 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryDeletedAndLoadedAgain
   const auto lines = GoldAndSiliconLines();
   OpenRingsWithBackground(lines);
   if (HasFatalFailure()) return;
-  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
   LoadScaledGross(2);
   LoadScaledGross(3);
   ASSERT_EQ(NCompareMemories, 2);
-  Chart("mnuShowSelect")->trigger();
-  ASSERT_NE(fShow, nullptr);
-  if (fShow->Check1[6]->isChecked()) fShow->Check1[6]->click();
-  fShow->CmdOKShow->click();
-  ASSERT_FALSE(ShowCompareMemories);
+  HideTheMemories();
+  if (HasFatalFailure()) return;
   const std::string project = TempDir() + "two-hidden.qve", alone = TempDir() + "deleted-and-loaded.qve";
   Saved(project);
   // Memory 2 deleted and its file loaded again: the memories hold the curves they held.
@@ -794,39 +873,14 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryDeletedAndLoadedAgain
   deleteAndLoad();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(ShowCompareMemories);
-  const std::string stores = work(), file = Saved(alone);
-  struct Frame {
-    const char* command;
-    QGroupBox* frmChart::*frame;
-    const char* cancel;
-    const char* curve;  // a point picked on it; none: the source "Memory 1" chosen
-    int channel;
-  };
-  const Frame frames[] = {
-      {"mnuCalibrateByMemory", &frmChart::FrmSelect, "CmdCancelCalibrate", "Memory 1", 120},
-      {"mnuCalibrateCamera", &frmChart::FrmSelect, "CmdCancelCalibrate", "Gross", 118},
-      {"mnuQuantifyModelAmorphous", &frmChart::FrmAmorphousDefinition, "CmdCancelAmorphous", "Gross", 110},
-      {"mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", "Gross", 45},
-      {"mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", nullptr, 0},
-  };
+  const std::string stores = FrameWork(), file = Saved(alone);
+  std::vector<Frame> frames = PickingFrames();
+  frames.push_back({"mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", nullptr, 0});
   for (const Frame& f : frames) {
     SCOPED_TRACE(std::string(f.command) + (f.curve ? " with a point of " + std::string(f.curve) : " on Memory 1"));
-    Open(project);
-    plat.answerUnscripted = true;
-    Chart(f.command)->trigger();
-    ASSERT_TRUE((fChart->*f.frame)->isVisible());
-    if (f.curve) {
-      DoubleClickOnCurve(f.curve, f.channel);
-    } else {
-      Choose(fChart->LstFitBKGTo, "Memory 1");
-      ASSERT_TRUE(ShowCompareMemories);
-    }
-    deleteAndLoad();
-    if ((fChart->*f.frame)->isVisible()) (fChart->*f.frame)->findChild<QPushButton*>(f.cancel)->click();
-    plat.answerUnscripted = false;
+    FrameCancelledAfter(project, f, deleteAndLoad, stores, alone, file);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(ShowCompareMemories);
-    EXPECT_EQ(StoreTextDifferences(work(), stores), "");
-    EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the deletion's and the load's alone";
   }
 }
 
@@ -839,14 +893,10 @@ TEST_F(DeletedMemoryReferences, ABackgroundFrameCancelledAfterTheArithmeticStore
   const auto lines = GoldAndSiliconLines();
   OpenRingsWithBackground(lines);
   if (HasFatalFailure()) return;
-  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
   LoadScaledGross(2);
   ASSERT_EQ(NCompareMemories, 1);
-  Chart("mnuShowSelect")->trigger();
-  ASSERT_NE(fShow, nullptr);
-  if (fShow->Check1[6]->isChecked()) fShow->Check1[6]->click();
-  fShow->CmdOKShow->click();
-  ASSERT_FALSE(ShowCompareMemories);
+  HideTheMemories();
+  if (HasFatalFailure()) return;
   const std::string project = TempDir() + "one-hidden.qve", alone = TempDir() + "arithmetic.qve";
   Saved(project);
   // The gross distribution times 2 into memory 2, through the arithmetic window.
@@ -866,7 +916,7 @@ TEST_F(DeletedMemoryReferences, ABackgroundFrameCancelledAfterTheArithmeticStore
   scaled();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(ShowCompareMemories);
-  const std::string stores = work(), file = Saved(alone);
+  const std::string stores = FrameWork(), file = Saved(alone);
 
   Open(project);
   Chart("mnuMath")->trigger();
@@ -881,7 +931,7 @@ TEST_F(DeletedMemoryReferences, ABackgroundFrameCancelledAfterTheArithmeticStore
   ASSERT_TRUE(fChart->FrmBkg->isVisible()) << "the arithmetic ended the frame";
   fChart->CmdCancelBkg->click();
   EXPECT_TRUE(ShowCompareMemories);
-  EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+  EXPECT_EQ(StoreTextDifferences(FrameWork(), stores), "");
   EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the arithmetic's alone";
 }
 
@@ -1049,23 +1099,8 @@ TEST_F(DeletedMemoryReferences, EachChoiceOfADistributionOpensKnownOrWithANote) 
   for (size_t k = 0; k < 4; ++k) ASSERT_EQ(text.substr(from[k], to[k] - from[k]), "\"Gross\"");
   const bool peaksKept = text.find("\r\n\"[Peaks]\"\r\n") != std::string::npos;
 
-  const std::vector<std::string> fitTargets = {"Gross",  "Gross from Corrected", "Gross Above Average",
-                                               "Maximal Values Along Rings", "Merged", "Gross Integral",
-                                               "Gross from Corrected Integral", "Net", "Net Above Average",
-                                               "Deleted Memory"};
-  std::vector<std::string> values = fitTargets;
-  values.push_back("Minimal Values Along Rings");
-  for (int m = 0; m <= 9; ++m)
-    for (const char* spelling : {"Memory ", "Memory-"}) values.push_back(spelling + std::to_string(m));
-  const size_t names = values.size();
-  for (size_t i = 0; i < names; ++i) {
-    std::string v = values[i];
-    if (i % 3 == 0) v += ' ';
-    else if (i % 3 == 1) v.pop_back();
-    else std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
-    values.push_back(v);
-  }
-  values.push_back("");
+  const std::vector<std::string> fitTargets = FitTargetNames();
+  const std::vector<std::string> values = ListedNamesAndDamagedCopies();
   const auto known = [&](const std::string& v, Kind kind) {
     if (std::find(fitTargets.begin(), fitTargets.end(), v) != fitTargets.end()) return true;
     // The background's frame makes the minimal values along the rings the fit target too.
@@ -1081,33 +1116,16 @@ TEST_F(DeletedMemoryReferences, EachChoiceOfADistributionOpensKnownOrWithANote) 
       const std::string damaged = TempDir() + "choice-" + std::to_string(projects.size()) + ".qve";
       projects.push_back(damaged);
       std::ofstream(damaged, std::ios::binary) << text.substr(0, from[k]) << '"' << v << '"' << text.substr(to[k]);
-      plat.messages.clear();
-      Open(damaged);
+      const std::string notes = NotesOfOpening(damaged);
       const bool taken = known(v, choice[k].kind);
       // The background's block names its source; every other choice opens as its line says.
       // (The search of the integration left peaks: [Peaks] names the distribution searched.)
       const std::string expected = k == 0 || (k == 3 && peaksKept) || !taken ? "Gross" : v;
       EXPECT_EQ(*choice[k].store, expected);
       const std::string line = damaged + ", line " + std::to_string(endLine - 3 + long(k)) + ", block [ControlOptions]";
-      std::string notes;
-      for (const std::string& m : plat.messages)
-        if (m != kSaveProjectQuestion) notes += m;
-      if (taken) {
-        EXPECT_EQ(notes, "");
-      } else {
-        EXPECT_NE(notes.find(line + ":\r\nThe " + choice[k].what + " is " + (v.empty() ? "nothing" : '"' + v + '"') +
-                             ", and it is not taken: "),
-                  std::string::npos)
-            << notes;
-        EXPECT_NE(notes.find("The project opens with \"Gross\" in its place."), std::string::npos) << notes;
-      }
-      // Saved, the copy reopens the same without a note.
-      const std::string stores = WorkOfTheCurves(StoresText({StoreKind::Project}));
-      Saved(Again(damaged));
-      plat.messages.clear();
-      Open(Again(damaged));
-      for (const std::string& m : plat.messages) EXPECT_EQ(m, kSaveProjectQuestion);
-      EXPECT_EQ(StoreTextDifferences(WorkOfTheCurves(StoresText({StoreKind::Project})), stores), "");
+      if (taken) EXPECT_EQ(notes, "");
+      else ExpectNotTaken(notes, line, choice[k].what, v, "Gross");
+      ExpectTheCopyReopensTheSame(damaged);
     }
   SameAsInAFreshRun(projects);
 }
@@ -1137,13 +1155,7 @@ TEST_F(DeletedMemoryReferences, TheFitTargetOfAnOlderProjectIsTheBackgroundsSour
         QuantifyCommand("mnuQuantifyFit");
         ASSERT_TRUE(FitResultsExist);
       }
-      std::string text = Saved(TempDir() + "older-new.qve");
-      // The options without their last four lines.
-      const size_t end = text.find("\r\n\"[ControlOptions End]");
-      ASSERT_NE(end, std::string::npos);
-      size_t cut = end;
-      for (int k = 0; k < 4; ++k) cut = text.rfind("\r\n", cut - 1);
-      text.erase(cut, end - cut);
+      const std::string text = WithoutTheFourChoices(Saved(TempDir() + "older-new.qve"));
       const std::string older = TempDir() + "older-" + std::to_string(projects.size()) + ".qve";
       projects.push_back(older);
       std::ofstream(older, std::ios::binary) << text;
@@ -1217,13 +1229,8 @@ TEST_F(DeletedMemoryReferences, EveryBackgroundSourceOpensAsTheFitTargetItMade) 
     FitBackgroundToSource(source);
     if (HasFatalFailure()) return;
     const std::string saved = TempDir() + "source-" + std::to_string(projects.size()) + ".qve";
-    std::string text = Saved(saved);
     // The same without the options' last four lines.
-    const size_t end = text.find("\r\n\"[ControlOptions End]");
-    ASSERT_NE(end, std::string::npos);
-    size_t cut = end;
-    for (int k = 0; k < 4; ++k) cut = text.rfind("\r\n", cut - 1);
-    text.erase(cut, end - cut);
+    const std::string text = WithoutTheFourChoices(Saved(saved));
     const std::string older = TempDir() + "source-older-" + std::to_string(projects.size()) + ".qve";
     std::ofstream(older, std::ios::binary) << text;
     for (const std::string& project : {saved, older}) {
@@ -1480,23 +1487,10 @@ TEST_F(DeletedMemoryReferences, TheNamesOfThePeaksAndQiQBlocksOpenKnownOrWithANo
       {"[QiQ]", "distribution Q*i(Q) is calculated from", qiq, qiqOption, QiQ, &QiQSource, "Memory-2"},
       {"[QiQ]", "distribution the Q*i(Q) was calculated from", madeOf, 0, QiQ, &QiQMadeOf.Source, "Memory-2"},
   };
-  std::vector<std::string> values = {"Gross",   "Gross from Corrected", "Gross Above Average",
-                                     "Maximal Values Along Rings", "Merged", "Gross Integral",
-                                     "Gross from Corrected Integral", "Net", "Net Above Average",
-                                     "Deleted Memory", "Minimal Values Along Rings"};
-  for (int m = 0; m <= 9; ++m)
-    for (const char* spelling : {"Memory ", "Memory-"}) values.push_back(spelling + std::to_string(m));
-  const size_t listed = values.size();
-  for (size_t i = 0; i < listed; ++i) {
-    std::string v = values[i];
-    if (i % 3 == 0) v += ' ';
-    else if (i % 3 == 1) v.pop_back();
-    else std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
-    values.push_back(v);
-  }
-  values.push_back("");
+  const std::vector<std::string> fitTargets = FitTargetNames();
+  const std::vector<std::string> values = ListedNamesAndDamagedCopies();
   const auto known = [&](const std::string& v, const Name& n) {
-    if (std::find(values.begin(), values.begin() + long(listed) - 20, v) != values.begin() + long(listed) - 20)
+    if (std::find(fitTargets.begin(), fitTargets.end(), v) != fitTargets.end() || v == "Minimal Values Along Rings")
       return true;
     for (int m = 1; m <= 2; ++m)
       if (v == "Memory " + std::to_string(m) || (n.kind == QiQ && v == "Memory-" + std::to_string(m))) return true;
@@ -1522,35 +1516,21 @@ TEST_F(DeletedMemoryReferences, TheNamesOfThePeaksAndQiQBlocksOpenKnownOrWithANo
         const std::string file = TempDir() + "block-name-" + std::to_string(projects.size()) + ".qve";
         projects.push_back(file);
         std::ofstream(file, std::ios::binary) << damaged;
-        plat.messages.clear();
-        Open(file);
-        std::string notes;
-        for (const std::string& m : plat.messages)
-          if (m != kSaveProjectQuestion) notes += m;
+        const std::string notes = NotesOfOpening(file);
         const std::string instead = optionDamaged ? "Gross" : n.instead;
         EXPECT_EQ(*n.store, taken ? v : instead);
         if (taken) {
           EXPECT_EQ(notes, "");
         } else {
-          const std::string where = file + ", line " + std::to_string(lineAt(n.at)) + ", block " + n.block;
-          EXPECT_NE(notes.find(where + ":\r\nThe " + n.what + " is " + (v.empty() ? "nothing" : '"' + v + '"') +
-                               ", and it is not taken: "),
-                    std::string::npos)
-              << notes;
-          EXPECT_NE(notes.find("The project opens with \"" + instead + "\" in its place."), std::string::npos) << notes;
+          ExpectNotTaken(notes, file + ", line " + std::to_string(lineAt(n.at)) + ", block " + n.block, n.what, v,
+                         instead);
           if (optionDamaged) {
             EXPECT_NE(notes.find(file + ", line " + std::to_string(lineAt(n.option)) + ", block [ControlOptions]"),
                       std::string::npos)
                 << notes;
           }
         }
-        // Saved, the copy reopens the same without a note.
-        const std::string stores = WorkOfTheCurves(StoresText({StoreKind::Project}));
-        Saved(Again(file));
-        plat.messages.clear();
-        Open(Again(file));
-        for (const std::string& m : plat.messages) EXPECT_EQ(m, kSaveProjectQuestion);
-        EXPECT_EQ(StoreTextDifferences(WorkOfTheCurves(StoresText({StoreKind::Project})), stores), "");
+        ExpectTheCopyReopensTheSame(file);
       }
   SameAsInAFreshRun(projects);
 }
