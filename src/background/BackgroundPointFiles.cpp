@@ -119,8 +119,6 @@ std::string BackgroundFileSaveName(std::string name, bool& reopen) {
     name.resize(name.size() - 4);
     ParseName(name, drive, path, bare, ext, cls);
   }
-  Drive_distribution = drive;
-  Path_distribution = path;
   if (cls == kMultipleDots) {
     // Nothing is written under a refused name: the dialog opens again with the dots gone.
     const std::string proposed = drive + path + BareNameWithoutDots(bare) + (ext.empty() ? ".dat" : ext);
@@ -156,9 +154,8 @@ void mnuFileSaveBKG_Click() {
     MsgBox("Select Drive and Path for BKGQ. Last saved default: " + folder + " seems NOT to exist");
   else rq.initDir = folder;
   std::string name;
-  // A name refused moves the folder to its own, where the dialog opens again; a Cancel there
-  // leaves the folder as it was before the first dialog.
-  const std::string driveBefore = Drive_distribution, pathBefore = Path_distribution;
+  // A name refused opens the dialog again in its own folder; the folder of the settings
+  // follows only the file written.
   for (int round = 0; round < 100; ++round) {
     const FileDialogResult r = Plat().FileDialog(rq);
     if (r.cancelled) break;
@@ -166,16 +163,13 @@ void mnuFileSaveBKG_Click() {
     name = BackgroundFileSaveName(r.fileName, reopen);
     if (!reopen) break;
     rq.fileName = name;
-    rq.initDir = Drive_distribution + Path_distribution;
+    rq.initDir = FolderOfFile(name);
     name.clear();
   }
-  if (name.empty()) {
-    Drive_distribution = driveBefore;
-    Path_distribution = pathBefore;
-    return;
-  }
+  if (name.empty()) return;
   try {
     WriteBackgroundPointFile(name);
+    FollowFolderOf(name, Drive_distribution, Path_distribution);
   } catch (const std::exception& e) {
     MsgBox("Error in saving file in mnuFileSaveBKG : " + name + " Error " + e.what() + " " + InformDeveloperText);
   }

@@ -915,39 +915,39 @@ void frmChart::mnuFileSaveImageGraph_Click() {
     MsgBox("Select output Drive and Path. Default (" + Drive_output + Path_output + ") seems NOT to exist.");
     req.initDir.clear();
   }
-  // A folder that does not exist (typed into the dialog) asks for the place again.
+  // A folder that does not exist (typed into the dialog) asks for the place again. The name
+  // and the output folder follow only the picture written.
+  std::string chosen;
   for (;;) {
     const FileDialogResult r = Plat().FileDialog(req);
     if (r.cancelled || r.fileName.empty()) {
       ErrorOccurred = true;
       return;
     }
-    SaveFileName = r.fileName;
-    const std::string folder = S(QFileInfo(Q(SaveFileName)).absolutePath());
+    chosen = r.fileName;
+    const std::string folder = S(QFileInfo(Q(chosen)).absolutePath());
     if (FolderExists(folder)) break;
     MsgBox("Select output Drive and Path. Default (" + Drive_output + Path_output + ") seems NOT to exist.");
   }
   // Written beside the chosen name and renamed over it: a failed write leaves no half file.
-  const QString target = Q(SaveFileName);
+  const QString target = Q(chosen);
   const QString temporary = target + ".qvtmp";
   if (!picture.save(temporary, "BMP")) {
     QFile::remove(temporary);
-    MsgBox("Error in saving file: " + SaveFileName + " Error " + std::to_string(ErrPathFileAccess) +
+    MsgBox("Error in saving file: " + chosen + " Error " + std::to_string(ErrPathFileAccess) +
            "Path/File access error" + InformDeveloperText);
     return;
   }
   QFile::remove(target);
   if (!QFile::rename(temporary, target)) {
     QFile::remove(temporary);
-    MsgBox("Error in saving file: " + SaveFileName + " Error " + std::to_string(ErrPermissionDenied) +
+    MsgBox("Error in saving file: " + chosen + " Error " + std::to_string(ErrPermissionDenied) +
            "Permission denied" + InformDeveloperText);
     return;
   }
+  SaveFileName = chosen;
   // The saved file's folder is the output location from now on.
-  std::string drive, path, fileName, ext, kind;
-  ParseName(SaveFileName, drive, path, fileName, ext, kind);
-  Drive_output = drive;
-  Path_output = path;
+  FollowFolderOf(SaveFileName, Drive_output, Path_output);
   if (MsgBox("Do you also want to save the Working Environment ?", MsgButtons::YesNoCancel) == MsgResult::Yes)
     if (ShellServices.SaveTextQVEnvironment) ShellServices.SaveTextQVEnvironment();
 }

@@ -177,4 +177,18 @@ void ParseName(const std::string& fullName, std::string& drive, std::string& pat
   }
 }
 
+std::string FolderOfFile(const std::string& fullName) {
+  std::string drive, path, name, ext, kind;
+  ParseName(fullName, drive, path, name, ext, kind);
+  return drive + path;
+}
+
+void FollowFolderOf(const std::string& file, std::string& drive, std::string& path) {
+  std::string d, p, name, ext, kind;
+  ParseName(file, d, p, name, ext, kind);
+  if (d.empty() && p.empty()) return;
+  drive = d;
+  path = p;
+}
+
 }  // namespace qv

@@ -46,4 +46,14 @@ std::string DotsNotSavedText(const std::string& refused, const std::string& prop
 void ParseName(const std::string& fullName, std::string& drive, std::string& path, std::string& name,
                std::string& ext, std::string& classification);
 
+// The folder (drive + path) of a full file name; empty for a name without one.
+std::string FolderOfFile(const std::string& fullName);
+
+// A folder setting of the options (its base folder and the folder below it) follows a file
+// read and taken, or written whole: the file's drive and folder become the setting. Every
+// road calls it once its file is taken or on disk, and only then, so that a Cancel, a name
+// or a file refused and a write that failed leave the setting as it was. A name without a
+// folder leaves it too.
+void FollowFolderOf(const std::string& file, std::string& drive, std::string& path);
+
 }  // namespace qv

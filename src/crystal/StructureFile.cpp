@@ -56,12 +56,7 @@ std::string StructureFolder(const std::string& missingMessage) {
   return {};
 }
 
-void TakeLocation(const std::string& file) {
-  std::string drive = Drive_structure, path = Path_structure, name, ext, kind;
-  ParseName(file, drive, path, name, ext, kind);
-  Drive_structure = drive;
-  Path_structure = path;
-}
+void TakeLocation(const std::string& file) { FollowFolderOf(file, Drive_structure, Path_structure); }
 
 }  // namespace
 
@@ -501,8 +496,7 @@ void SaveStructure(CrystalStructure& s) {
     CrystalStructure named = s;
     named.Name = name;
     WriteStructureFile(file, named);
-    Drive_structure = drive;
-    Path_structure = path;
+    FollowFolderOf(file, Drive_structure, Path_structure);
     s.Name = name;
     s.RefinementChangedFlag = false;
     s.CellRefinedFlag = false;

@@ -94,9 +94,8 @@ std::string RunSaveDialog(const std::string& proposed, const std::string& filter
   rq.overwritePrompt = true;
   rq.fileName = proposed;
   rq.initDir = SaveFolder();
-  // A name refused moves the folder to its own, where the dialog opens again; a Cancel there
-  // leaves the folder as it was before the first dialog.
-  const std::string driveBefore = Drive_distribution, pathBefore = Path_distribution;
+  // A name refused opens the dialog again in its own folder; the folder of the settings
+  // follows only the file written (FollowFolderOf after the write).
   for (int round = 0; round < 100; ++round) {
     const FileDialogResult r = Plat().FileDialog(rq);
     if (r.cancelled) break;
@@ -104,10 +103,8 @@ std::string RunSaveDialog(const std::string& proposed, const std::string& filter
     const std::string name = ApplySaveNameRules(r.fileName, extension, extensionMessage, &reopen);
     if (!reopen) return name;
     rq.fileName = name;
-    rq.initDir = Drive_distribution + Path_distribution;
+    rq.initDir = FolderOfFile(name);
   }
-  Drive_distribution = driveBefore;
-  Path_distribution = pathBefore;
   return {};
 }
 
@@ -455,8 +452,6 @@ std::string ApplySaveNameRules(std::string name, const std::string& extension, c
     name.resize(name.size() - 4);
     ParseName(name, drive, path, bare, ext, cls);
   }
-  Drive_distribution = drive;
-  Path_distribution = path;
   if (cls == kMultipleDots) {
     // Nothing is written under a refused name: the dialog opens again with the dots gone.
     const std::string proposed = drive + path + BareNameWithoutDots(bare) + (ext.empty() ? extension : ext);
@@ -480,30 +475,31 @@ void SavekIComp(int16_t m, const std::string& file) {
 }
 
 void SaveDistributionFromCompare(int16_t m) {
+  // The name of the last file written, and the folder of the settings, follow only a file
+  // written whole: a Cancel, a name refused and a write that failed leave them.
+  std::string name;
   try {
     if (m < 1 || m > NCompareMemories) return;
     WindowsDisabled windows;
     bool unexpected = false;
-    const std::string proposed = CompareFileName(m, &unexpected);
+    name = CompareFileName(m, &unexpected);
     if (unexpected)
       MsgBox("Unexpected data type in Compare Memory " + std::to_string(m) + " (" + MemoryTitle(m) + "): \"" +
              MemoryName(m) + "\" has no file name of its own.\r\nThe name proposed ends in >>_k-DerivedData.dat<<; "
              "you can change it in the Save dialog that follows.");
-    DistributionFileName = proposed;
-    const std::string name = RunSaveDialog(DistributionFileName, "All Files (*.*)|*.*|Data Files(*.dat)|*.dat", ".dat",
-                                           kDatText);
+    name = RunSaveDialog(name, "All Files (*.*)|*.*|Data Files(*.dat)|*.dat", ".dat", kDatText);
     if (name.empty()) return;
-    DistributionFileName = name;
     try {
-      SavekIComp(m, DistributionFileName);
+      SavekIComp(m, name);
+      DistributionFileName = name;
+      FollowFolderOf(name, Drive_distribution, Path_distribution);
     } catch (const std::exception& e) {
-      MsgBox(SaveFailureText(ErrorMessageText("SavekIComp", ": ", ErrNumber(e), ErrDescription(e), false),
-                             DistributionFileName, e),
+      MsgBox(SaveFailureText(ErrorMessageText("SavekIComp", ": ", ErrNumber(e), ErrDescription(e), false), name, e),
              MsgButtons::OK, MsgIcon::Critical);
     }
   } catch (const std::exception& e) {
-    MsgBox("Error in saving file: " + DistributionFileName + " Error " + std::to_string(ErrNumber(e)) +
-           ErrDescription(e) + " " + InformDeveloperText);
+    MsgBox("Error in saving file: " + name + " Error " + std::to_string(ErrNumber(e)) + ErrDescription(e) + " " +
+           InformDeveloperText);
   }
 }
 
@@ -595,34 +591,31 @@ bool ReadDistributionFileItems(const std::string& file, StoredDistribution& out)
 
 }  // namespace
 
-void Load_kIToCompareMemory(int16_t m) {
+bool Load_kIToCompareMemory(int16_t m) {
   try {
-    std::string drive, path, bare, ext, cls;
-    ParseName(DistributionInputFileName, drive, path, bare, ext, cls);
     StoredDistribution d;
-    if (!ReadDistributionFile(DistributionInputFileName, d)) return;
+    if (!ReadDistributionFile(DistributionInputFileName, d)) return false;
     Plat().SetStatusText(StatusPanel::Status, "Loading data to compare memory ... Please wait ...");
     // A refusal for want of calibration stops here; the one for a full set ends as a load.
     const bool stored = StoreInMemory(m, d);
     if (!stored && CompareMemoryFree) {
       Plat().SetStatusText(StatusPanel::Status, "Status");
-      return;
+      return false;
     }
     // The folder of a file read and stored becomes the default; a file refused leaves it.
-    if (stored) {
-      Drive_distribution = drive;
-      Path_distribution = path;
-    }
+    if (stored) FollowFolderOf(DistributionInputFileName, Drive_distribution, Path_distribution);
     ErrorOccurred = false;
     FillTomb();
     ShowTomb();
     Plat().SetStatusText(StatusPanel::Status, "Status");
+    return stored;
   } catch (const std::exception& e) {
     MsgBox(std::string("Error in Load_kIToCompareMemory. Inform program developer!") + kCrLf + "Error : " +
            std::to_string(ErrNumber(e)) + " " + ErrDescription(e));
     Plat().SetStatusText(StatusPanel::Status, "Status");
     ErrorOccurred = true;
   }
+  return false;
 }
 
 void LoadToCompMem(int16_t m) {
@@ -646,8 +639,10 @@ void LoadToCompMem(int16_t m) {
       ErrorOccurred = true;
       return;
     }
+    // The name of the last file loaded follows only a file stored.
+    const std::string loadedBefore = DistributionInputFileName;
     DistributionInputFileName = r.fileName;
-    Load_kIToCompareMemory(m);
+    if (!Load_kIToCompareMemory(m)) DistributionInputFileName = loadedBefore;
   } catch (const std::exception& e) {
     MsgBox("Error in loading file: " + DistributionInputFileName + " Error " + std::to_string(ErrNumber(e)) + "  " +
            ErrDescription(e) + InformDeveloperText);
@@ -669,17 +664,19 @@ void SaveChiFromMemory1() {
     return;
   }
   WindowsDisabled windows;
+  // The name of the last file written, and the folder of the settings, follow only a file
+  // written whole.
+  std::string name = BareNameWithoutDots(MemoryTitle(1)) + "_Distribution.chi";
   try {
-    DistributionFileName = BareNameWithoutDots(MemoryTitle(1)) + "_Distribution.chi";
-    const std::string name =
-        RunSaveDialog(DistributionFileName, "All Files (*.*)|*.*|Data Files(*.chi)|*.CHI", ".chi", kChiText);
+    name = RunSaveDialog(name, "All Files (*.*)|*.*|Data Files(*.chi)|*.CHI", ".chi", kChiText);
     if (name.empty()) return;
+    SaveOstrel(name);
     DistributionFileName = name;
-    SaveOstrel(DistributionFileName);
+    FollowFolderOf(name, Drive_distribution, Path_distribution);
   } catch (const std::exception& e) {
-    MsgBox(SaveFailureText("Error in mnuFileSaveOstrel_Click during saving file: " + DistributionFileName + " Error " +
+    MsgBox(SaveFailureText("Error in mnuFileSaveOstrel_Click during saving file: " + name + " Error " +
                                std::to_string(ErrNumber(e)) + " " + ErrDescription(e),
-                           DistributionFileName, e));
+                           name, e));
   }
 }
 
@@ -718,6 +715,7 @@ void SaveDSFromChart() {
       return;
     }
     SaveDS(name);
+    FollowFolderOf(name, Drive_distribution, Path_distribution);
   } catch (const std::exception& e) {
     ErrorOccurred = true;
     MsgBox(SaveFailureText("Error in saving file: " + name + " Error " + std::to_string(ErrNumber(e)) + " " +

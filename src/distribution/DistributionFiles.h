@@ -48,8 +48,8 @@ void SaveDistributionFromCompare(int16_t m);
 // failure for a damaged file (a bad number, too few lines).
 bool ReadDistributionFile(const std::string& file, StoredDistribution& out);
 // Reads DistributionInputFileName into memory m (replacing or adding it) and redraws; a
-// file that fails leaves every memory as it was.
-void Load_kIToCompareMemory(int16_t m);
+// file that fails leaves every memory as it was. True when the file was stored.
+bool Load_kIToCompareMemory(int16_t m);
 // The Open dialog, then Load_kIToCompareMemory.
 void LoadToCompMem(int16_t m);
 

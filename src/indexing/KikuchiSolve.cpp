@@ -243,12 +243,7 @@ void LoadKLModel(IndexingStructure& model) {
     ReadKLModel(file, model);
     if (ErrorOccurred) return;
     // The folder of a file read and taken becomes the default; a file refused leaves it.
-    std::string drive, path, name, ext, kind;
-    ParseName(file, drive, path, name, ext, kind);
-    if (!path.empty()) {
-      Drive_structure = drive;
-      Path_structure = path;
-    }
+    FollowFolderOf(file, Drive_structure, Path_structure);
   } catch (const std::exception& e) {
     MsgBox("Error in LoadKLModel while loading file: " + file + " Error " + std::to_string(ErrNumber(e)) +
            ErrDescription(e) + InformDeveloperText);

@@ -930,11 +930,8 @@ bool frmCrystCalc::LoadFromStructure() {
     const bool ok = ReadIndexingModelFromStructureFile(dialogFileName, model);
     if (!ok) return false;
     // The folder of a file read and taken becomes the default; a file refused leaves it.
-    std::string drive, path, name, ext, kind;
-    ParseName(dialogFileName, drive, path, name, ext, kind);
     CurrentIndexingStructure = model;  // committed whole
-    Drive_structure = drive;
-    Path_structure = path;
+    FollowFolderOf(dialogFileName, Drive_structure, Path_structure);
     return true;
   } catch (const std::exception& e) {
     MsgBox("Error in  mnuCrystCalcLoad_Click: #" + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) +

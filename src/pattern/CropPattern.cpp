@@ -69,14 +69,6 @@ void EndRectangleMode() {
   if (MenuChecked("mnuEditSelectRectangle")) mnuEditSelectRectangle_Click();
 }
 
-// The output folder follows the file chosen.
-void FollowOutputFolder(const std::string& file) {
-  std::string drive, path, name, ext, kind;
-  ParseName(file, drive, path, name, ext, kind);
-  Drive_output = drive;
-  Path_output = path;
-}
-
 // Columns c1..c2, rows r1..r2 of src into a new array; step(column) may stop it.
 template <class Step>
 bool CutOut(const VbArray2<float>& src, long r1, long r2, long c1, long c2, VbArray2<float>& out, Step&& step) {
@@ -134,6 +126,9 @@ void mnuFileSaveSelection_Click() {
     SelectionFlags[kRectangleSelected] = false;
     UserAbort = false;  // a cancel left over from an earlier operation must not stop this one
     DisableWindows();
+    // The name of the rendering and the output folder follow only a rendering written: a
+    // write that failed leaves them.
+    const std::string renderingBefore = FNameBmpOut;
     try {
       const std::string bmp =
           AskSave("Save rendering file of the selected area as ... ", PatternTitle + "_crop.bmp", kBmpFilter);
@@ -142,10 +137,11 @@ void mnuFileSaveSelection_Click() {
       } else {
         FNameBmpOut = bmp;
         Status("Saving rendering file of the selected area. Please wait ...");
-        FollowOutputFolder(bmp);
         ErrorOccurred = false;
         SaveClipBmp();
+        if (ErrorOccurred) FNameBmpOut = renderingBefore;
         if (!ErrorOccurred) {
+          FollowFolderOf(bmp, Drive_output, Path_output);
           const std::string dat = AskSave("Save true data of the selected area as ... ",
                                           FloatCopyName(bmp, ClipSize[0], ClipSize[1]), kDatFilter);
           if (dat.empty()) {
@@ -162,6 +158,7 @@ void mnuFileSaveSelection_Click() {
     } catch (const std::exception& e) {
       MsgBox("Error in saving file: " + FNameBmpOut + " Error " + std::to_string(ErrNumber(e)) + InformDeveloperText);
       ErrorOccurred = true;
+      FNameBmpOut = renderingBefore;
     }
     EndRectangleMode();
     EnableWindows();
@@ -190,6 +187,7 @@ bool CropToRectangularSelection() {
     SelectionFlags[kRectangleMode] = false;
     SelectionFlags[kRectangleSelected] = false;
     DisableWindows();
+    const std::string renderingBefore = FNameBmpOut;
     try {
       std::string bmp;
       if (CumulationActive) {
@@ -247,8 +245,11 @@ bool CropToRectangularSelection() {
       MsgBox("Error in saving file: " + FNameBmpOut + " Error " + std::to_string(ErrNumber(e)) + " " +
              ErrDescription(e) + InformDeveloperText);
     }
-    // An abandoned crop leaves the picture as it was.
-    if (!cropped) LoadFinishedFlag = loadFinished;
+    // An abandoned crop leaves the picture, and the name of its rendering, as they were.
+    if (!cropped) {
+      LoadFinishedFlag = loadFinished;
+      FNameBmpOut = renderingBefore;
+    }
     EnableWindows();
     // The cut picture has no corrected pattern: the menus that show, save or use one follow.
     if (cropped) {

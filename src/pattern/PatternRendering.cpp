@@ -231,8 +231,6 @@ bool SaveBmpForCorrected() {
 
     FNameBmpOut = r.fileName;
     NameCorrectedRendering(r.fileName);
-    Drive_output = corr.Drive;
-    Path_output = corr.Path;
 
     BeginBusy("Saving File " + FNameBmpOut + " ... Please wait ...", H);
     busy = true;
@@ -246,6 +244,7 @@ bool SaveBmpForCorrected() {
     out.WriteBytes(BmpFileBytes.Data(), static_cast<size_t>(BmpFileSize));
     out.Commit();
     written = true;
+    FollowFolderOf(FNameBmpOut, Drive_output, Path_output);
     EndBusy("Status");
     CallHook(PatternRenderingHooks.HideHints);
     return true;

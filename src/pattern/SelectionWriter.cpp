@@ -79,6 +79,22 @@ bool ComposeClipBmp(const VbArray2<float>& px, const SelectionLimitsRecord& sel,
 
 void SaveClipBmp() {
   auto& sl = SelectionLimits;
+  // The clip's size and levels are taken with its rendering: a write that fails or is
+  // stopped leaves them as they were.
+  struct Kept {
+    decltype(ClipSize) size = ClipSize;
+    decltype(ClipRowStride) stride = ClipRowStride;
+    decltype(ImageMinLevel) lo = ImageMinLevel;
+    decltype(ImageMaxLevel) hi = ImageMaxLevel;
+    bool written = false;
+    ~Kept() {
+      if (written) return;
+      ClipSize = size;
+      ClipRowStride = stride;
+      ImageMinLevel = lo;
+      ImageMaxLevel = hi;
+    }
+  } kept;
   try {
     CheckSelectionLimits(sl.XMin, sl.YMin, sl.XMax, sl.YMax, ErrorOccurred);
     if (ErrorOccurred) return;
@@ -104,6 +120,7 @@ void SaveClipBmp() {
     AtomicFile out(FNameBmpOut);
     out.WriteBytes(file.data(), file.size());
     out.Commit();
+    kept.written = true;
     EndBusy("Status");
   } catch (const std::exception& e) {
     EndBusy("Status");

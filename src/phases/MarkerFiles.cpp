@@ -127,12 +127,7 @@ bool GetPhase() {
     }
   if (!ReadMarkerFile(path, m)) return false;
   // The folder of a file chosen, read and taken becomes the default; a file refused leaves it.
-  if (!MarkersFromProject) {
-    std::string d = drive, p = folder, n, ext, kind;
-    ParseName(path, d, p, n, ext, kind);
-    drive = d;
-    folder = p;
-  }
+  if (!MarkersFromProject) FollowFolderOf(path, drive, folder);
   return true;
 }
 

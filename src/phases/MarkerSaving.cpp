@@ -43,8 +43,6 @@ void MarkerSave(int16_t index) {
       MsgBox(ErrorMessageText("MarkerSave", ": # ", 32755, "Cancel was selected."));
       return;
     }
-    std::string drive = Drive_EDM, path = Path_EDM, name, ext, kind;
-    ParseName(res.fileName, drive, path, name, ext, kind);
     RecordWriter out(res.fileName);
     out.Write(std::string(kStructureFileId), ProgramVersionText, m.Name);
     for (long i = 1; i <= m.DIndexMax; ++i) {
@@ -55,8 +53,7 @@ void MarkerSave(int16_t index) {
                 close == std::string::npos ? std::string() : label.substr(0, close + 1));
     }
     out.Commit();
-    Drive_EDM = drive;
-    Path_EDM = path;
+    FollowFolderOf(res.fileName, Drive_EDM, Path_EDM);
   } catch (const std::exception& e) {
     ShowError("MarkerSave", ": # ", e);
   }

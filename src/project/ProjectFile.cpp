@@ -1937,9 +1937,14 @@ std::optional<std::string> ChooseProjectName() {
 
 bool SaveTextQVEnvironment() {
   std::string file;
+  // The project's file name (and so the folder of the project files) follows only a project
+  // written: a Cancel, after a name refused or not, and a write that failed leave it.
+  FileNameParts& project = CurrentPictureInfo.EnvironmentFile;
+  const FileNameParts named = project;
   try {
     const auto chosen = ChooseProjectName();
     if (!chosen) {
+      project = named;
       ErrorOccurred = true;
       Plat().SetStatusText(StatusPanel::Status, "Save cancelled by User ...");
       return false;
@@ -1956,6 +1961,7 @@ bool SaveTextQVEnvironment() {
     Plat().SetStatusText(StatusPanel::Status, "Status");
     return true;
   } catch (const std::exception& e) {
+    project = named;
     const std::string heading =
         "Error in SaveTextQVEnvironment.  Error# = " + std::to_string(ErrNumber(e)) + "  " + ErrDescription(e);
     // A save that reached its file names it and the cause; the file there is unchanged.

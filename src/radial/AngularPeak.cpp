@@ -109,8 +109,9 @@ bool SaveArrayToAngularFile(const std::vector<AngularPeakPoint>& points, double 
     if (r.cancelled || r.fileName.empty()) return false;
     std::string drive, path, name, ext, kind;
     ParseName(r.fileName, drive, path, name, ext, kind);
-    Drive_distribution = drive;
-    Path_distribution = path;
+    // A name refused opens the dialog again in its own folder; the folder of the settings
+    // follows only the file written.
+    req.initDir = drive + path;
     if (EndsWithDat(name)) {
       // The extension typed twice: offered again, corrected, rather than written unasked.
       name.resize(name.size() - 4);
@@ -137,6 +138,7 @@ bool SaveArrayToAngularFile(const std::vector<AngularPeakPoint>& points, double 
     w.Write(static_cast<int>(points.size()));
     for (const AngularPeakPoint& p : points) w.Write(p.Angle, p.Position);
     w.Commit();
+    FollowFolderOf(full, Drive_distribution, Path_distribution);
     return true;
   } catch (const std::exception& e) {
     MsgBox("Error in saving file: " + full + " from SaveArrayToAngularFile\r\n Error " + std::to_string(ErrNumber(e)) +

@@ -81,10 +81,7 @@ bool CardFilePresent() {
     }
     CardFile check(PdfDatabaseFile);  // refuses records with line ends
     // The folder of a card file chosen and taken becomes the default; one refused leaves it.
-    std::string drive, path, name, ext, kind;
-    ParseName(chosen.fileName, drive, path, name, ext, kind);
-    Drive_Pdf = drive;
-    Path_Pdf = path;
+    FollowFolderOf(chosen.fileName, Drive_Pdf, Path_Pdf);
     return true;
   }
   CardFile check(PdfDatabaseFile);  // refuses records with line ends

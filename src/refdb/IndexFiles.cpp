@@ -237,10 +237,7 @@ bool BuildPdfIndexFiles() {
       if (chosen.cancelled) return false;  // nothing touched
       file = std::make_unique<CardFile>(chosen.fileName);
       // The folder of a card file chosen and taken becomes the default; one refused leaves it.
-      std::string drive, path, name, ext, kind;
-      ParseName(chosen.fileName, drive, path, name, ext, kind);
-      Drive_Pdf = drive;
-      Path_Pdf = path;
+      FollowFolderOf(chosen.fileName, Drive_Pdf, Path_Pdf);
     }
     // The index folder, corrected in the options window or given up.
     while (!FolderExists(IndexFolder())) {

@@ -187,11 +187,9 @@ bool SaveDoc(int32_t index) {
       req.fileName = proposed;
       req.initDir = drive + path;
     }
-    Drive_output = drive;
-    Path_output = path;
-
     Plat().SetStatusText(StatusPanel::Status, std::string("Saving Document: ") + " ... Please wait ...");
     WriteDocumentFile(fileName, DocumentWindows().Text(index), Lower(ext) == ".rtf");
+    FollowFolderOf(fileName, Drive_output, Path_output);
     Plat().SetStatusText(StatusPanel::Status, "Status");
     DocumentWindows().SetTitle(index, name);
     return true;

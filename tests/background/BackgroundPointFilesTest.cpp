@@ -105,13 +105,16 @@ TEST_F(BackgroundPointFilesTest, SaveNameRules) {
        "A single dot can only be used to separate Extension in the Filename. Please correct!\r\n/tmp/my.bkg.dat was not "
        "saved. The Save dialog opens again with /tmp/my_bkg.dat."},
   };
+  // The rules name the file; the folder of the settings follows only a file written.
+  Drive_distribution.clear();
+  Path_distribution = "/settled/";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
     if (c.message) plat.AnswerMsgBox(MsgResult::OK, c.message);
     bool reopen = !c.reopen;
     EXPECT_EQ(BackgroundFileSaveName(c.chosen, reopen), c.name);
     EXPECT_EQ(reopen, c.reopen);
-    EXPECT_EQ(Path_distribution, "/tmp/");
+    EXPECT_EQ(Path_distribution, "/settled/");
   }
 }
 

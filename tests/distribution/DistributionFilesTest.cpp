@@ -136,6 +136,9 @@ TEST_F(DistributionFilesTest, SaveNameRules) {
        "saved. The Save dialog opens again with /d/S_Times_2p5.dat."},
       {"/e/other/x", "/e/other/x.dat", true, "DAT can only be accepted"},
   };
+  // The rules name the file; the folder of the settings follows only a file written.
+  Drive_distribution.clear();
+  Path_distribution = "/settled/";
   for (const Case& c : cases) {
     plat.messages.clear();
     if (c.message) plat.AnswerMsgBox(MsgResult::OK, c.message);
@@ -150,7 +153,7 @@ TEST_F(DistributionFilesTest, SaveNameRules) {
       EXPECT_EQ(plat.messages[0], c.message);
     }
   }
-  EXPECT_EQ(Path_distribution, "/e/other/");
+  EXPECT_EQ(Path_distribution, "/settled/");
 }
 
 TEST_F(DistributionFilesTest, TwoColumnsAngstromAndExtraHeaderLines) {
