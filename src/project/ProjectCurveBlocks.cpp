@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -391,6 +392,24 @@ void SaveDeviations(ProjectWriter& w, const VbArray<double>& sigma) {
     w.Double(sigma.IsAllocated() && i >= sigma.LBound() && i <= sigma.UBound() ? sigma(i) : 0.0);
 }
 
+// The integrals of the gross curves ("Convert Gross to Gross Integral") after the deviations,
+// each that exists: its name ("Gross Integral", then "Gross from Corrected Integral"), its
+// value in each channel, its largest value and whether it is shown. A reader that does not
+// know them passes over them to the end line.
+void SaveIntegrals(ProjectWriter& w) {
+  const auto save = [&w](const char* name, bool exists, const VbArray<double>& values, double max, bool show) {
+    if (!exists) return;
+    w.Text(name);
+    for (long i = 1; i <= Rdim; ++i)
+      w.Double(values.IsAllocated() && i >= values.LBound() && i <= values.UBound() ? values(i) : 0.0);
+    w.Double(max);
+    w.Bool(show);
+  };
+  save("Gross Integral", GrossIntegralExistFlag, GrossIntegral, GrossIntegralMax, ShowGrossIntegralFlag);
+  save("Gross from Corrected Integral", GrossFromCorrectedIntegralExistFlag, GrossFromCorrectedIntegral,
+       GrossFromCorrectedIntegralMax, ShowGrossFromCorrectedIntegralFlag);
+}
+
 // The block carries the channels and their axes whenever the distribution window is in use;
 // while the picture in hand has no gross distribution of its own (a picture loaded into the
 // project and not integrated yet, curves made without one), every channel is written without
@@ -412,6 +431,7 @@ void SaveGross(ProjectWriter& w) {
     SaveDeviations(w, GrossSigma);
   else
     SaveDeviations(w, VbArray<double>());
+  SaveIntegrals(w);
   w.End("[Gross]");
 }
 
@@ -633,6 +653,38 @@ void ReadExtremes(BlockReader& b, double& min, double& max) {
   b.ReadChecked(max, kIntensityRule, "largest value of the curve", 0);
 }
 
+// The integrals of the gross curves after the deviations (see SaveIntegrals), each where its
+// name stands; anything else there is of a newer writer, passed over. An integral stands
+// whole.
+void ReadIntegrals(BlockReader& b, long n, CurveBlocksImage& m) {
+  // A value of a distribution (within +-1E+39) times the Q of its channel (up to 1E+6 1/nm).
+  static constexpr ValueRule kIntegralRule{
+      -1e45, 1e45, "a value of an integral, a value of a distribution times the Q of its channel, lies within +-1E+45"};
+  while (!b.Ended() && !b.Cursor().AtEnd()) {
+    // The name as a String item, in quotes.
+    const std::string_view line = b.Cursor().PeekView();
+    const std::string_view name = line.size() >= 2 && line.front() == '"' && line.back() == '"'
+                                      ? line.substr(1, line.size() - 2)
+                                      : std::string_view();
+    const bool ofGross = name == "Gross Integral";
+    if (!ofGross && name != "Gross from Corrected Integral") return;
+    IntegralImage* integral = ofGross ? &m.grossIntegral : &m.fromCorrectedIntegral;
+    if (integral->read) return;
+    std::string item;
+    b.ReadString(item);
+    const std::string what =
+        ofGross ? "integral of the gross distribution" : "integral of the gross distribution from the corrected pattern";
+    integral->values = Sized(n);
+    BlockReader::CountedList list(b, n + 2, "values, largest value and display of the " + what, 1,
+                                  BlockReader::kCountElsewhere);
+    for (long i = 1; i <= n; ++i)
+      b.ReadChecked(integral->values(i), kIntegralRule, "value of a channel of the " + what, 0);
+    b.ReadChecked(integral->max, kIntegralRule, "largest value of the " + what, 0);
+    b.ReadBool(integral->show);
+    integral->read = true;
+  }
+}
+
 void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   CurveImage& g = m.gross;
   int16_t n = 0;
@@ -675,7 +727,10 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
                            m.distributionsLine, "[Distributions]");
   b.ReadBool(g.show);
   ReadNestedProperties(b, g.properties);
-  if (g.read) ReadDeviations(b, n, g.sigma);
+  if (g.read) {
+    ReadDeviations(b, n, g.sigma);
+    ReadIntegrals(b, n, m);
+  }
   b.Finish();
 }
 
@@ -740,6 +795,7 @@ void ReadBlackLevel(BlockReader& b, CurveBlocksImage& m) {
   for (int k = 0; k < 4; ++k) {
     bool taken = true;
     if (!b.ReadNumber(v[k], k == 3 ? kSigmaRule : kPixelValueRule, taken, text[k])) return;
+    taken = TakenAsSingle(v[k], k == 3 ? kSigmaRule : kPixelValueRule);
     line[k] = b.Cursor().LineNumber();
     const std::string instead = "0 for each of the four values of the black level";
     if (!taken) {
@@ -786,7 +842,7 @@ void DecodeNet(BlockReader& b, CurveBlocksImage& m) {
   net.values = Sized(n);
   net.sigma = Sized(n);
   net.read = true;
-  b.ReadString(net.source);
+  if (b.ReadString(net.source)) net.sourceLine = b.Cursor().LineNumber();
   {
     BlockReader::CountedList list(b, n, "channel values");
     list.Confirmed();
@@ -876,7 +932,7 @@ void DecodeMerged(BlockReader& b, CurveBlocksImage& m) {
   MergedImage& g = m.merged;
   g.name.clear();
   g.rToQ = 0;
-  b.ReadString(g.source);
+  if (b.ReadString(g.source)) g.sourceLine = b.Cursor().LineNumber();
   if (!b.ReadInt16(g.n)) {
     // No points: no merged distribution.
     b.Cursor().Note(b.Where() + ":\r\nThe block ends before the count of the points of the merged distribution; "
@@ -995,23 +1051,46 @@ namespace {
 // chooses, a compare memory ("Memory k"; "Memory-k" as the list of Q*i(Q) names it) the
 // project holds, and a memory deleted since it was chosen. The fit target is one of them too:
 // the background's frame makes its source the fit target, the minimal values along the rings
-// among them (which the fit then refuses in words).
-enum class ChoiceKind { Other, QiQ };
+// among them (which the fit then refuses in words). The merging takes the gross
+// distributions and the memories alone ("Memory-k" as its list names them); Q*i(Q) is
+// calculated from the distributions its list offers (the gross from the points above average
+// as well, which older versions offered) and the memories.
+enum class ChoiceKind { Other, QiQ, Merge, QiQMadeOf };
+
+// The memory a choice names in either spelling its kind takes, or 0.
+int ChosenMemory(const std::string& v, ChoiceKind kind) {
+  return std::max(NamedMemory(v, false), kind != ChoiceKind::Other ? NamedMemory(v, true) : 0);
+}
+
+// The distributions of the channels a choice of `kind` takes.
+const std::vector<std::string>& ChannelChoices(ChoiceKind kind) {
+  static const std::vector<std::string> all = {"Gross", "Gross from Corrected", "Gross Above Average",
+                                               "Maximal Values Along Rings", "Minimal Values Along Rings", "Merged",
+                                               "Gross Integral", "Gross from Corrected Integral", "Net",
+                                               "Net Above Average"};
+  static const std::vector<std::string> merged = {"Gross", "Gross from Corrected"};
+  static const std::vector<std::string> qiq = {"Gross", "Gross from Corrected", "Gross Above Average", "Merged"};
+  return kind == ChoiceKind::Merge ? merged : kind == ChoiceKind::QiQMadeOf ? qiq : all;
+}
 
 bool KnownChoice(const std::string& v, ChoiceKind kind, int16_t memories) {
-  static const char* const channels[] = {"Gross",   "Gross from Corrected", "Gross Above Average",
-                                         "Maximal Values Along Rings", "Minimal Values Along Rings", "Merged",
-                                         "Gross Integral", "Gross from Corrected Integral", "Net", "Net Above Average"};
-  for (const char* name : channels)
-    if (v == name) return true;
+  const std::vector<std::string>& channels = ChannelChoices(kind);
+  if (std::find(channels.begin(), channels.end(), v) != channels.end()) return true;
   if (v == kDeletedMemory) return true;
-  const int k = std::max(NamedMemory(v, false), kind == ChoiceKind::QiQ ? NamedMemory(v, true) : 0);
+  const int k = ChosenMemory(v, kind);
   return k >= 1 && k <= memories;
 }
 
 // Why a choice is not taken.
 std::string ChoiceRefusal(const std::string& v, ChoiceKind kind, int16_t memories) {
-  const int k = std::max(NamedMemory(v, false), kind == ChoiceKind::QiQ ? NamedMemory(v, true) : 0);
+  const int k = ChosenMemory(v, kind);
+  if (k == 0 && (kind == ChoiceKind::Merge || kind == ChoiceKind::QiQMadeOf)) {
+    std::string names;
+    for (const std::string& name : ChannelChoices(kind)) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    return std::string("it names no distribution ") +
+           (kind == ChoiceKind::Merge ? "the merging takes" : "Q*i(Q) is calculated from") + " (" + names +
+           " or a compare memory)";
+  }
   if (k == 0) return "it names no distribution of the project";
   return "it names compare memory " + std::to_string(k) + ", and " +
          (memories < 1 ? std::string("the project holds no compare memory")
@@ -1068,6 +1147,21 @@ void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere
   };
   settle(kBackgroundSourceLine, ChoiceKind::Other, "distribution the background is fitted to",
          m.background.read ? m.background.source : "Gross");
+  // The net intensity was calculated from the background's source of its time, the merged
+  // distribution last took in the source its block names: a name no command can have given
+  // gives way to the background's source (as settled above) and to "Gross".
+  const std::string backgroundSource =
+      m.background.read ? m.background.source : line(kBackgroundSourceLine) ? *line(kBackgroundSourceLine) : "Gross";
+  if (m.net.read && m.net.sourceLine != 0 && !KnownChoice(m.net.source, ChoiceKind::Other, e.memories)) {
+    note("[Net]", m.net.sourceLine, "distribution the net intensity was calculated from", m.net.source,
+         ChoiceRefusal(m.net.source, ChoiceKind::Other, e.memories), backgroundSource);
+    m.net.source = backgroundSource;
+  }
+  if (m.merged.read && m.merged.sourceLine != 0 && !KnownChoice(m.merged.source, ChoiceKind::Merge, e.memories)) {
+    note("[Merged]", m.merged.sourceLine, "distribution merged last", m.merged.source,
+         ChoiceRefusal(m.merged.source, ChoiceKind::Merge, e.memories), "Gross");
+    m.merged.source = "Gross";
+  }
   settleWithBlock(e.qiqSource, "[QiQ]", kQiQSourceLine, ChoiceKind::QiQ, "distribution Q*i(Q) is calculated from");
   settleWithBlock(e.peakSearched, "[Peaks]", kPeakSearchLine, ChoiceKind::Other, "distribution searched for peaks");
   // What the Q*i(Q) in hand was calculated from: nothing where it was not calculated from a
@@ -1087,8 +1181,7 @@ void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere
   // none): a file without the line (an older layout) has the target its last fit was made to
   // in force where it agrees, else the background's source (settled above), as the
   // background's frame makes it the fit target.
-  const std::string background =
-      m.background.read ? m.background.source : line(kBackgroundSourceLine) ? *line(kBackgroundSourceLine) : "Gross";
+  const std::string& background = backgroundSource;
   std::string agreeing = background;
   if (e.lastFitTarget && KnownChoice(*e.lastFitTarget, ChoiceKind::Other, e.memories) &&
       (*e.lastFitTarget == background || *e.lastFitTarget == "Net"))
@@ -1184,6 +1277,19 @@ void CurveBlocksImage::Install() const {
     // Channels that hold no pixel at all are the channels of a picture not integrated yet.
     GrossExistFlag = false;
     for (long i = 1; i <= rdim && !GrossExistFlag; ++i) GrossExistFlag = gross.counts(i) > 0;
+  }
+  // The integrals of the gross curves, made from them before the project was saved.
+  if (grossIntegral.read) {
+    GrossIntegral = grossIntegral.values;
+    GrossIntegralMax = grossIntegral.max;
+    GrossIntegralExistFlag = true;
+    ShowGrossIntegralFlag = grossIntegral.show;
+  }
+  if (fromCorrectedIntegral.read) {
+    GrossFromCorrectedIntegral = fromCorrectedIntegral.values;
+    GrossFromCorrectedIntegralMax = fromCorrectedIntegral.max;
+    GrossFromCorrectedIntegralExistFlag = true;
+    ShowGrossFromCorrectedIntegralFlag = fromCorrectedIntegral.show;
   }
   GrossMin = gross.min;
   GrossMaxAlt = grossMaxAlt;

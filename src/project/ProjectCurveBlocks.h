@@ -39,6 +39,7 @@ struct CurveImage {
   double min = 0, max = 0;
   bool show = false;
   std::string source = "Gross";
+  size_t sourceLine = 0;  // the line of the source in the file ([Net]), 0 where none was read
   PropertiesOfACurve properties;
 };
 
@@ -70,6 +71,7 @@ struct BackgroundImage {
 struct MergedImage {
   bool read = false;
   std::string source = "Gross";
+  size_t sourceLine = 0;  // the line of the source in the file, 0 where none was read
   int16_t n = 0;
   VbArray<double> x, y;
   double min = 0, max = 0;
@@ -81,6 +83,15 @@ struct MergedImage {
   std::vector<std::string> alreadyMerged;
 };
 
+// A curve converted into its integral (the gross distribution, and the gross from the
+// corrected pattern, weighted with the Q of each channel), as read.
+struct IntegralImage {
+  bool read = false;
+  VbArray<double> values;
+  double max = 0;
+  bool show = false;
+};
+
 struct CurveBlocksImage {
   bool distributions = false;
   int16_t compareRdim = 0;
@@ -89,6 +100,8 @@ struct CurveBlocksImage {
   int16_t rdim = 0;
   // [Gross]: values Gross, counts GrossNPoints; the axes beside them.
   CurveImage gross;
+  // After the deviations of [Gross]: the integrals of the gross curves, where they exist.
+  IntegralImage grossIntegral, fromCorrectedIntegral;
   VbArray<double> qAxis;
   VbArray<float> twoThetaAxis;
   double grossMaxAlt = 0;
@@ -142,7 +155,8 @@ struct ChoicesElsewhere {
   NamedInBlock peakSearched;                   // the distribution searched for peaks ([Peaks])
 };
 // Once the file has been read: each choice of a distribution ([ControlOptions], the
-// background's source and the names of [QiQ] and [Peaks]) that names no distribution of the
+// background's source, the sources of [Net] and [Merged] and the names of [QiQ] and [Peaks])
+// that names no distribution of the
 // project, or a memory it does not hold, is replaced with a note; the name a block of a
 // result holds is in force over the options' line; the fit target is settled (see fitTarget).
 void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere& e);

@@ -686,7 +686,17 @@ bool BlockReader::NextNumber(std::string_view& item, double& v, const char* expe
   if (!NextItemView(item)) return false;
   // A switch where a number stands is no number: the line was written for another item.
   const auto n = ParseItemNumber(item);
-  if (!n) RefuseItem(item, expected);
+  if (!n) {
+    // A number written beyond what a number can hold is one: what is wrong is its size, said
+    // in the words a typed box uses.
+    const std::string range = ParseNumberRangeFault(item);
+    if (!range.empty()) {
+      const std::string place =
+          items_.size() > 1 ? "item " + std::to_string(itemIndex_) + " of the line" : "the line";
+      Refuse(place + " holds " + QuotedItem(item) + ", where " + expected + " is expected: " + range);
+    }
+    RefuseItem(item, expected);
+  }
   v = *n;
   return true;
 }
@@ -724,6 +734,18 @@ bool BlockReader::ReadRequired(double& v, const ValueRule& rule, const std::stri
   return true;
 }
 
+bool TakenAsSingle(double& d, const ValueRule& rule) {
+  // Beyond the largest Single by half a step or more there is no Single to round to.
+  if (!(std::fabs(d) < 3.4028235677973366e38)) return false;
+  // The shortest text of a Single may lie past it ("3.4028235E+38" for the largest): the
+  // Single it stands for is the value.
+  if (d >= rule.low && d <= rule.high) return true;
+  const double single = static_cast<float>(d);
+  if (!(single >= rule.low && single <= rule.high)) return false;
+  d = single;
+  return true;
+}
+
 namespace {
 
 // The value read (`d`, as the file holds it in `text`) when `taken`, or else `instead` with a
@@ -758,8 +780,8 @@ bool BlockReader::ReadChecked(float& v, const ValueRule& rule, const std::string
   std::string text;
   double d = 0;
   if (!ReadNumber(d, rule, taken, text)) return false;
-  // Beyond the largest Single by half a step or more there is no Single to round to.
-  TakeOrNote(*this, v, d, taken && std::fabs(d) < 3.4028235677973366e38, text, rule, what, instead, insteadText);
+  taken = TakenAsSingle(d, rule);
+  TakeOrNote(*this, v, d, taken, text, rule, what, instead, insteadText);
   return true;
 }
 
@@ -1172,7 +1194,8 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
   size_t bad = 3;
   for (size_t k = 0; k < 3 && all; ++k) {
     number[k] = ParseItemNumber(parts[k]);
-    if (k == 2 && !number[k]) continue;
+    // A revision of words is one (an older writer's); one written past what a number holds is none.
+    if (k == 2 && !number[k] && ParseNumberRangeFault(parts[k]).empty()) continue;
     // The writer writes them as whole numbers of 16 bits.
     if (bad == 3 && !(number[k] && *number[k] >= 0 && *number[k] <= 32767 && *number[k] == std::floor(*number[k])))
       bad = k;

@@ -146,6 +146,10 @@ inline constexpr ValueRule kFontSizeRule{0, 1000, "a font size lies from 1 to 10
 // Values the program keeps for other versions and uses nowhere: any number.
 inline constexpr ValueRule kReservedRule{-kLargestValue, kLargestValue, "a reserved value is a finite number"};
 
+// Whether `d`, read for a value kept in single precision, lies within `rule` as the Single it
+// stands for; where only that Single does, `d` becomes it.
+bool TakenAsSingle(double& d, const ValueRule& rule);
+
 // One pass over the lines of a project file: a single cursor with a peek that does not
 // consume. A UTF-8 byte-order mark before the first line is not part of it; lines end with
 // CR LF, LF, CR alone or CR CR LF; empty lines after the last one are no lines of it.

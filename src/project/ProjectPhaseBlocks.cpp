@@ -1375,11 +1375,16 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
     for (long i = 1; i <= measured; ++i)
       b.ReadChecked(i <= rdim ? m.FitMeasuredArray[i] : beyond, kIntensityRule, "measured value of a channel", 0);
   }
-  if (memory > 0 && measured < rdim)
-    b.Cursor().Note(b.Where(countLine) + ":\r\nThe last fit to compare memory " +
-                    std::to_string(memory) + " keeps measured values for channels 1 to " + std::to_string(measured) +
-                    " of the " + std::to_string(rdim) + " channels (a file of an older layout): the channels after " +
-                    std::to_string(measured) + " hold 0 until the next fit measures them.");
+  if (memory > 0 && measured < rdim) {
+    const std::string rdimText = std::to_string(rdim);
+    b.Cursor().Note(b.Where(countLine) + ":\r\nThe last fit to compare memory " + std::to_string(memory) +
+                    (measured == 0 ? " keeps no measured value for any of the " + rdimText +
+                                         " channels (a file of an older layout): every channel holds 0"
+                                   : " keeps measured values for channels 1 to " + std::to_string(measured) +
+                                         " of the " + rdimText + " channels (a file of an older layout): the "
+                                         "channels after " + std::to_string(measured) + " hold 0") +
+                    " until the next fit measures them.");
+  }
   head.reset();
   if (endsBefore("the fitted curves")) return;
   b.CheckCount(rdim, 0, 32767, n + 6);
@@ -1974,7 +1979,7 @@ enum class Mismatch { SkipAndGoOn, SkipAndStop };
 
 // The count of a section; false when the block ended or the count differs from Rdim (then
 // the block has been passed over with a note, or refused).
-bool ReadSectionCount(BlockReader& b, int16_t rdim, Mismatch mismatch) {
+bool ReadSectionCount(BlockReader& b, int16_t rdim, Mismatch mismatch, bool* passedOver = nullptr) {
   int16_t count = 0;
   if (!b.ReadInt16(count)) return false;
   if (count == rdim) {
@@ -1985,6 +1990,7 @@ bool ReadSectionCount(BlockReader& b, int16_t rdim, Mismatch mismatch) {
   if (mismatch == Mismatch::SkipAndStop) b.Refuse(cause);
   b.Cursor().Note(b.Where() + ":\r\n" + Sentence(cause) + ". The project opens without this curve.");
   b.Finish();
+  if (passedOver) *passedOver = true;
   return false;
 }
 
@@ -2008,13 +2014,14 @@ bool ReadProperties(BlockReader& b, PropertiesOfACurve& p) {
 // the values after the cut 0 (or those of the project before).
 using WholePart = std::optional<BlockReader::CountedList>;
 
-// A first section with extremes, shown flag and drawing record; false when the block has ended.
-// From its values on, the section is written whole (`whole` holds the part, named by `what`);
-// where the drawing record is the last of the block (`recordLast`), the end line may stand in
-// its place (a file from before the records were kept).
+// A first section with extremes, shown flag and drawing record; false when the block has ended
+// (`passedOver` set where a count of other channels passed it over). From its values on, the
+// section is written whole (`whole` holds the part, named by `what`); where the drawing record
+// is the last of the block (`recordLast`), the end line may stand in its place (a file from
+// before the records were kept).
 bool ReadCurveSection(BlockReader& b, PairCurveImage& c, int16_t rdim, bool maxFirst, Mismatch mismatch,
-                      WholePart& whole, const std::string& what, bool recordLast) {
-  if (!ReadSectionCount(b, rdim, mismatch)) return false;
+                      WholePart& whole, const std::string& what, bool recordLast, bool* passedOver = nullptr) {
+  if (!ReadSectionCount(b, rdim, mismatch, passedOver)) return false;
   c.curve.Present = true;
   ReadValues(b, c.curve.Values, rdim, true);
   whole.emplace(b, -1, what, 0, BlockReader::kCountElsewhere);
@@ -2093,10 +2100,16 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
       return;
     m.fStructureRead = true;
   } else if (keyword == "[BaseLine]") {
+    // The mode and the curve go together: a curve of other channels than the distribution's
+    // passes the block over whole, its mode not taken either.
+    const bool modeBefore = m.BaseLineModeFlag;
     b.ReadBool(m.BaseLineModeFlag);
+    bool passedOver = false;
     if (b.Ended() || !ReadCurveSection(b, m.BaseLine, rdim, false, Mismatch::SkipAndGoOn, whole,
-                                       "the extremes and display of the base line", true))
+                                       "the extremes and display of the base line", true, &passedOver)) {
+      if (passedOver) m.BaseLineModeFlag = modeBefore;
       return;
+    }
   } else if (keyword == "[DirectBeamCorrection]") {
     b.ReadBool(m.DirectBeamCorrectionModeFlag);
     if (b.Ended() || !ReadCurveSection(b, m.DirectBeam, rdim, false, Mismatch::SkipAndStop, whole,

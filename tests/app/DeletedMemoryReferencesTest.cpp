@@ -1684,5 +1684,166 @@ TEST_F(DeletedMemoryReferences, ATargetNamingNoDistributionIsRefusedInWordsOnEve
   EXPECT_TRUE(Told("\"Memory 3\" holds no value above 0."));
 }
 
+// The sources of the net intensity and of the merged distribution as a project keeps them,
+// made through the menus (the net intensity of a background fitted to memory 1, the merged
+// distribution begun from "Memory-1"), set in the file to a name no command gives, to a memory
+// the project does not hold, to a distribution the merging does not take and to names a
+// command gives: File > Open Project opens each known name as it stands without a note, any
+// other with the note naming the file, line, block and value and the name put in its place;
+// the copy saved opens the same without a note, here and in a freshly started program.
+TEST_F(DeletedMemoryReferences, TheSourcesOfTheNetAndTheMergedDistributionOpenKnownOrWithANote) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  LoadScaledGross(2);
+  ASSERT_EQ(NCompareMemories, 1);
+  FitBackgroundTo(1);
+  if (HasFatalFailure()) return;
+  plat.answerUnscripted = true;
+  Chart("mnuProcessNet")->trigger();
+  Chart("mnuMergeWith")->trigger();
+  ASSERT_TRUE(fChart->FrmMergeSource->isVisible());
+  const auto found = fChart->LstMergeSource->findItems("Memory-1", Qt::MatchExactly);
+  ASSERT_FALSE(found.isEmpty());
+  fChart->LstMergeSource->scrollToItem(found.first());
+  QTest::mouseClick(fChart->LstMergeSource->viewport(), Qt::LeftButton, {},
+                    fChart->LstMergeSource->visualItemRect(found.first()).center());
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(NetExistFlag);
+  ASSERT_TRUE(MergedExistFlag);
+  ASSERT_EQ(NetSource, "Memory 1");
+  ASSERT_EQ(MergeSource, "Memory-1");
+  const std::string text = Saved(TempDir() + "net-merged.qve");
+  const size_t net = text.find("\r\n\"[Net]\"\r\n"), merged = text.find("\r\n\"[Merged]\"\r\n");
+  ASSERT_NE(net, std::string::npos);
+  ASSERT_NE(merged, std::string::npos);
+  const size_t netSource = text.find("\r\n", net + 11) + 2, mergedSource = merged + 14;
+  ASSERT_EQ(text.substr(netSource, 12), "\"Memory 1\"\r\n");
+  ASSERT_EQ(text.substr(mergedSource, 12), "\"Memory-1\"\r\n");
+  struct Case {
+    const char* block;
+    const char* what;
+    size_t at;
+    std::string* store;
+    std::string value, instead;  // instead: empty where the value is taken
+  };
+  const Case cases[] = {
+      {"[Net]", "distribution the net intensity was calculated from", netSource, &NetSource, "Something", "Memory 1"},
+      {"[Net]", "distribution the net intensity was calculated from", netSource, &NetSource, "Memory 2", "Memory 1"},
+      {"[Net]", "distribution the net intensity was calculated from", netSource, &NetSource, "Gross", ""},
+      {"[Merged]", "distribution merged last", mergedSource, &MergeSource, "Something", "Gross"},
+      {"[Merged]", "distribution merged last", mergedSource, &MergeSource, "Memory-2", "Gross"},
+      {"[Merged]", "distribution merged last", mergedSource, &MergeSource, "Net", "Gross"},
+      {"[Merged]", "distribution merged last", mergedSource, &MergeSource, "Gross from Corrected", ""},
+  };
+  std::vector<std::string> projects;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.block) + " \"" + c.value + "\"");
+    std::string damaged = text;
+    damaged.replace(c.at, text.find("\r\n", c.at) - c.at, '"' + c.value + '"');
+    const std::string file = TempDir() + "net-merged-" + std::to_string(projects.size()) + ".qve";
+    projects.push_back(file);
+    std::ofstream(file, std::ios::binary) << damaged;
+    plat.messages.clear();
+    Open(file);
+    std::string notes;
+    for (const std::string& m : plat.messages)
+      if (m != kSaveProjectQuestion) notes += m;
+    EXPECT_TRUE(NetExistFlag);
+    EXPECT_TRUE(MergedExistFlag);
+    if (c.instead.empty()) {
+      EXPECT_EQ(notes, "");
+      EXPECT_EQ(*c.store, c.value);
+    } else {
+      const long line = std::count(damaged.begin(), damaged.begin() + long(c.at), '\n') + 1;
+      EXPECT_EQ(notes, file + ", line " + std::to_string(line) + ", block " + c.block + ":\r\nThe " + c.what + " is \"" +
+                           c.value + "\", and it is not taken: " +
+                           (c.value == "Memory 2" || c.value == "Memory-2"
+                                ? "it names compare memory 2, and the project holds compare memories 1 to 1"
+                            : c.block == std::string("[Merged]")
+                                ? "it names no distribution the merging takes (\"Gross\", \"Gross from Corrected\" "
+                                  "or a compare memory)"
+                                : "it names no distribution of the project") +
+                           ". The project opens with \"" + c.instead + "\" in its place.");
+      EXPECT_EQ(*c.store, c.instead);
+    }
+    // Saved, the copy opens the same without a note.
+    const std::string stores = WorkOfTheCurves(StoresText({StoreKind::Project}));
+    Saved(Again(file));
+    plat.messages.clear();
+    Open(Again(file));
+    for (const std::string& m : plat.messages) EXPECT_EQ(m, kSaveProjectQuestion);
+    EXPECT_EQ(StoreTextDifferences(WorkOfTheCurves(StoresText({StoreKind::Project})), stores), "");
+  }
+  SameAsInAFreshRun(projects);
+}
+
+// "Convert Gross to Gross Integral" from the Process menu, with and without the gross from the
+// corrected pattern: the background frame lists the integrals as sources, and the project
+// saved through the File menu opens with them as they were (values, largest value, shown)
+// and the frame listing them again, here and in a freshly started program; saved again, the
+// same file.
+TEST_F(DeletedMemoryReferences, TheGrossIntegralsOpenAsSaved) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  const auto listed = [this] {
+    Item("mnuProcessBackground")->trigger();
+    std::vector<std::string> v;
+    for (int r = 0; r < fChart->LstFitBKGTo->count(); ++r)
+      v.push_back(fChart->LstFitBKGTo->item(r)->text().toStdString());
+    fChart->CmdCancelBkg->click();
+    return v;
+  };
+  const auto has = [](const std::vector<std::string>& v, const char* name) {
+    return std::find(v.begin(), v.end(), name) != v.end();
+  };
+  ASSERT_FALSE(has(listed(), "Gross Integral"));
+  std::vector<std::string> projects;
+  for (const bool corrected : {false, true}) {
+    SCOPED_TRACE(corrected ? "with the gross from the corrected pattern" : "the gross distribution alone");
+    plat.answerUnscripted = true;
+    if (corrected) {
+      Chart("mnuProcessCorrectPAtternForBKG")->trigger();
+      Chart("mnuProcessRecalculateGrossFromCorrected")->trigger();
+      ASSERT_TRUE(GrossFromCorrectedExistFlag);
+    }
+    Chart("mnuProcessConvertToGrossIntegral")->trigger();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(GrossIntegralExistFlag);
+    ASSERT_EQ(GrossFromCorrectedIntegralExistFlag, corrected);
+    const std::vector<std::string> sources = listed();
+    ASSERT_TRUE(has(sources, "Gross Integral"));
+    const std::vector<double> integral = Values(GrossIntegral), correctedIntegral = Values(GrossFromCorrectedIntegral);
+    const double max = GrossIntegralMax, correctedMax = GrossFromCorrectedIntegralMax;
+    const std::string file = TempDir() + "integrals-" + std::to_string(projects.size()) + ".qve";
+    projects.push_back(file);
+    const std::string text = Saved(file);
+    plat.messages.clear();
+    Open(file);
+    // (The corrected pattern itself is not kept, and the opening says so.)
+    for (const std::string& m : plat.messages)
+      if (m.rfind("The corrected pattern", 0) != 0) EXPECT_EQ(m, kSaveProjectQuestion);
+    EXPECT_TRUE(GrossIntegralExistFlag);
+    EXPECT_TRUE(ShowGrossIntegralFlag);
+    EXPECT_EQ(Values(GrossIntegral), integral);
+    EXPECT_EQ(GrossIntegralMax, max);
+    EXPECT_EQ(GrossFromCorrectedIntegralExistFlag, corrected);
+    if (corrected) {
+      EXPECT_EQ(Values(GrossFromCorrectedIntegral), correctedIntegral);
+      EXPECT_EQ(GrossFromCorrectedIntegralMax, correctedMax);
+    }
+    EXPECT_EQ(listed(), sources);
+    // Saved again, the block that keeps them the same.
+    const auto gross = [](const std::string& t) {
+      const size_t from = t.find("\"[Gross]\""), to = t.find("\"[Gross End]\"");
+      return from == std::string::npos || to == std::string::npos ? std::string() : t.substr(from, to - from);
+    };
+    EXPECT_NE(gross(text).find("\"Gross Integral\""), std::string::npos);
+    EXPECT_TRUE(gross(Saved(Again(file))) == gross(text));
+  }
+  SameAsInAFreshRun(projects);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -3,6 +3,7 @@
 // are refused and leave the state as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -91,6 +92,11 @@ class ProjectCurveBlocksTest : public ScriptedTest {
     GrossExistFlag = GrossFromCorrectedExistFlag = GrossAboveAverageExistFlag = MaxOfRingExistFlag =
         MinOfRingExistFlag = NetExistFlag = NetAboveAverageExistFlag = BKGExistFlag = BKGExists = MergedExistFlag =
             false;
+    GrossIntegralExistFlag = GrossFromCorrectedIntegralExistFlag = false;
+    ShowGrossIntegralFlag = ShowGrossFromCorrectedIntegralFlag = false;
+    GrossIntegral.Erase();
+    GrossFromCorrectedIntegral.Erase();
+    GrossIntegralMax = GrossFromCorrectedIntegralMax = 0;
     ShowGross = ShowNet = ShowBKG = ShowMergedFlag = ShowMaxOfRingFlag = false;
     GrossMax = GrossMin = GrossMaxAlt = NetMin = NetMax = MaxOfRingMin = MaxOfRingMax = 0;
     NBKGPoints = NBKGFitPoints = 0;
@@ -649,6 +655,286 @@ TEST_F(ProjectCurveBlocksTest, FilesWithoutSoundWorkAreRefusedAndKeepTheOpenWork
     plat.messages.clear();
   }
   ErrorOccurred = false;
+}
+
+// The line of `text` that begins at `at`, counted from 1.
+long LineAt(const std::string& text, size_t at) {
+  return std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
+}
+
+// The sources the net and merged blocks name: the distribution the net intensity was
+// calculated from (the background's source of its time) and the one merged last. Each set to
+// every name of the program's lists, every compare-memory name of either spelling from 0 to 9
+// (the project holds memory 1), a damaged copy of each and nothing: a name a command can have
+// given opens as it stands without a note; any other opens with one note naming the file,
+// line, block and value and what is put in its place (the background's source for the net,
+// "Gross" for the merged distribution), and the copy saved opens the same without a note.
+TEST_F(ProjectCurveBlocksTest, TheSourcesOfTheNetAndMergedBlocksOpenKnownOrWithANote) {
+  Fill();
+  const std::string text = ProjectText();
+  const size_t net = text.find("\"[Net]\"\r\n"), merged = text.find("\"[Merged]\"\r\n");
+  ASSERT_NE(net, std::string::npos);
+  ASSERT_NE(merged, std::string::npos);
+  // The source of [Net] follows its count, that of [Merged] stands first.
+  const size_t netSource = text.find("\r\n", text.find("\r\n", net) + 2) + 2, mergedSource = merged + 12;
+  ASSERT_EQ(text.substr(netSource, 24), "\"Gross from Corrected\"\r\n");
+  ASSERT_EQ(text.substr(mergedSource, 9), "\"Gross\"\r\n");
+  std::vector<std::string> values = {"Gross",           "Gross from Corrected", "Gross Above Average",
+                                     "Maximal Values Along Rings", "Minimal Values Along Rings", "Merged",
+                                     "Gross Integral",  "Gross from Corrected Integral", "Net",
+                                     "Net Above Average", "Deleted Memory"};
+  for (int k = 0; k <= 9; ++k)
+    for (const char* spelling : {"Memory ", "Memory-"}) values.push_back(spelling + std::to_string(k));
+  const size_t listed = values.size();
+  for (size_t i = 0; i < listed; ++i) {
+    std::string v = values[i];
+    if (i % 3 == 0) v += ' ';
+    else if (i % 3 == 1) v.pop_back();
+    else std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
+    values.push_back(v);
+  }
+  values.push_back("");
+  struct Source {
+    const char* block;
+    const char* what;
+    size_t at;
+    std::string* store;
+    std::string instead;
+    bool merging;  // the merging takes the gross distributions and the memories alone
+  };
+  const Source sources[] = {
+      {"[Net]", "distribution the net intensity was calculated from", netSource, &NetSource, "Net", false},
+      {"[Merged]", "distribution merged last", mergedSource, &MergeSource, "Gross", true}};
+  for (const Source& src : sources)
+    for (const std::string& v : values) {
+      SCOPED_TRACE(std::string(src.block) + " \"" + v + "\"");
+      const bool memory = v == "Memory 1" || v == "Memory-1" || v == "Deleted Memory";
+      const bool taken = src.merging ? v == "Gross" || v == "Gross from Corrected" || memory
+                                     : memory ? v != "Memory-1"
+                                              : std::find(values.begin(), values.begin() + 11, v) != values.begin() + 11;
+      std::string damaged = text;
+      damaged.replace(src.at, text.find("\r\n", src.at) - src.at, '"' + v + '"');
+      ProjectImage image = ProjectImage::FromState(true);
+      ASSERT_NO_THROW(ReadProjectText(damaged, "s.qve", image));
+      if (taken) {
+        EXPECT_TRUE(image.notes.empty()) << image.notes.front();
+      } else {
+        ASSERT_EQ(image.notes.size(), 1u);
+        EXPECT_EQ(image.notes[0].rfind("s.qve, line " + std::to_string(LineAt(damaged, src.at)) + ", block " +
+                                           src.block + ":\r\nThe " + src.what + " is " +
+                                           (v.empty() ? "nothing" : '"' + v + '"') + ", and it is not taken: ",
+                                       0),
+                  0u)
+            << image.notes[0];
+        EXPECT_NE(image.notes[0].find("The project opens with \"" + src.instead + "\" in its place."),
+                  std::string::npos)
+            << image.notes[0];
+      }
+      Clear();
+      image.Install();
+      EXPECT_EQ(*src.store, taken ? v : src.instead);
+      // Saved, the copy opens the same without a note.
+      const std::string again = ProjectText();
+      ProjectImage reopened = ProjectImage::FromState(true);
+      ASSERT_NO_THROW(ReadProjectText(again, "s.qve", reopened));
+      EXPECT_TRUE(reopened.notes.empty()) << reopened.notes.front();
+      Clear();
+      reopened.Install();
+      EXPECT_EQ(ProjectText(), again);
+    }
+}
+
+// The black level is kept in single precision: every value of the singles' range (each power
+// of two from the smallest above 0 to the largest, the largest itself and the one below it,
+// either sign) as each of the four values, saved and opened again, is the value saved without
+// a note; a text past the largest single by half a step or more is noted naming its line, the
+// four values 0.
+TEST_F(ProjectCurveBlocksTest, ABlackLevelOverTheSinglesRangeOpensAsSaved) {
+  std::vector<float> range = {0, std::numeric_limits<float>::max(),
+                              std::nextafter(std::numeric_limits<float>::max(), 0.0f)};
+  for (float v = std::numeric_limits<float>::denorm_min(); std::isfinite(v); v *= 2) range.push_back(v);
+  const size_t n = range.size();
+  for (size_t i = 0; i < n; ++i) range.push_back(-range[i]);
+  for (float v : range)
+    for (int k = 0; k < 4; ++k) {
+      if (k == 3 && v < 0) continue;  // a deviation is not below 0
+      SCOPED_TRACE("value " + std::to_string(k + 1) + " of the black level " + std::to_string(v));
+      Clear();
+      Fill();
+      // The largest, the smallest, the mean and their deviation, in their order about v.
+      const double up = std::max(v, 0.0f), down = std::min(v, 0.0f);
+      double level[4] = {0, 0, 0, 0};
+      if (k == 0) level[0] = v, level[1] = level[2] = down;
+      if (k == 1) level[1] = v, level[0] = level[2] = up;
+      if (k == 2) level[2] = v, level[0] = up, level[1] = down;
+      if (k == 3) level[3] = v;
+      BlackLevelMax = level[0];
+      BlackLevelMin = level[1];
+      BlackLevelMean = level[2];
+      BlackLevelSigma = level[3];
+      const std::string text = ProjectText();
+      ProjectImage image = ProjectImage::FromState(true);
+      ASSERT_NO_THROW(ReadProjectText(text, "b.qve", image));
+      EXPECT_TRUE(image.notes.empty()) << image.notes.front();
+      Clear();
+      image.Install();
+      EXPECT_EQ(BlackLevelMax, level[0]);
+      EXPECT_EQ(BlackLevelMin, level[1]);
+      EXPECT_EQ(BlackLevelMean, level[2]);
+      EXPECT_EQ(BlackLevelSigma, level[3]);
+      EXPECT_EQ(ProjectText(), text);
+    }
+  // Past the largest single by half a step and more: no single stands for it.
+  Fill();
+  const std::string text = ProjectText();
+  const size_t first = text.find("\"[GrossFromCorrected]\"\r\n") + 24;
+  for (const char* past : {"3.4028235677973366E+38", "3.4028236E+38", "-3.4028236E+38", "1E+39"}) {
+    SCOPED_TRACE(past);
+    std::string damaged = text;
+    damaged.replace(first, text.find("\r\n", first) - first, past);
+    ProjectImage image = ProjectImage::FromState(true);
+    ASSERT_NO_THROW(ReadProjectText(damaged, "b.qve", image));
+    ASSERT_EQ(image.notes.size(), 1u);
+    EXPECT_EQ(image.notes[0].rfind("b.qve, line " + std::to_string(LineAt(damaged, first)) +
+                                       ", block [GrossFromCorrected]:\r\nThe largest pixel value of the black level is " +
+                                       past + ", and it is not taken",
+                                   0),
+              0u)
+        << image.notes[0];
+    for (float level : image.curves.blackLevel) EXPECT_EQ(level, 0);
+  }
+}
+
+// A number written nearer to 0 or farther from it than a number can hold, on every line of the
+// project that holds numbers alone: refused naming its line in the words a typed box uses for
+// it, or (where a damaged value passes a part of a block over) opened with a note naming it.
+TEST_F(ProjectCurveBlocksTest, ANumberPastWhatANumberHoldsIsRefusedSayingSo) {
+  Fill();
+  const std::string text = ProjectText();
+  const auto lines = Lines(text);
+  const std::string nearer =
+      "it lies nearer to 0 than a number can hold (4.94065645841247E-324 either side of 0), and is not 0";
+  const std::string beyond = "it lies beyond what a number can hold (1.79769313486232E+308 either side of 0)";
+  std::vector<std::string> failures;
+  size_t cases = 0, at = 0;
+  for (size_t i = 0; i < lines.size(); at += lines[i].size() + 2, ++i) {
+    // Lines of numbers alone: one or more items, each of digits, points, signs and exponents.
+    const std::string& l = lines[i];
+    if (l.empty() || l.find_first_not_of("0123456789.,-+E") != std::string::npos ||
+        l.find_first_of("0123456789") == std::string::npos)
+      continue;
+    // The last item of the line.
+    const size_t item = l.rfind(',') == std::string::npos ? 0 : l.rfind(',') + 1;
+    for (const char* value : {"1E-400", "-1E-400", ".5E-400", "1E+400", "-1E+400"}) {
+      ++cases;
+      std::string damaged = text;
+      damaged.replace(at + item, l.size() - item, value);
+      const std::string where = "p.qve, line " + std::to_string(i + 1) + ", block ";
+      ProjectImage image = ProjectImage::FromState(true);
+      std::string outcome;
+      try {
+        ReadProjectText(damaged, "p.qve", image);
+        bool noted = false;
+        for (const std::string& note : image.notes) noted = noted || note.rfind(where, 0) == 0;
+        if (!noted) outcome = "opened without a note naming the line";
+      } catch (const ProjectReadError& e) {
+        const std::string why = std::string(value).find("E+") != std::string::npos ? beyond : nearer;
+        const std::string message = RefusalText("p.qve", e);
+        if (message.rfind(where, 0) != 0 || message.find(why) == std::string::npos)
+          outcome = "refused so: " + message;
+      }
+      if (!outcome.empty())
+        failures.push_back("line " + std::to_string(i + 1) + " \"" + l + "\" = " + value + ": " + outcome);
+    }
+  }
+  EXPECT_GT(cases, 100u);
+  std::string listed;
+  for (size_t k = 0; k < failures.size() && k < 20; ++k) listed += "\n" + failures[k];
+  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << cases << ":" << listed;
+}
+
+// The integrals of the gross curves that "Convert Gross to Gross Integral" makes: either, both
+// or none, each shown or not, their values taken from powers of ten over the whole range an
+// integral can have (either sign, 0 among them), saved and opened again as they were, the copy
+// saved the same text; a project without them is written as before. An integral cut short is
+// refused naming its block, one of a value no integral has opens with a note naming its line.
+TEST_F(ProjectCurveBlocksTest, TheIntegralsOfTheGrossCurvesOpenAsSaved) {
+  Fill();
+  const std::string without = ProjectText();
+  std::vector<double> range = {0};
+  for (int e = -300; e <= 45; e += 5) range.insert(range.end(), {std::pow(10.0, e), -std::pow(10.0, e) * 0.75});
+  long round = 0;
+  for (const int which : {1, 2, 3})
+    for (const bool show : {true, false})
+      for (size_t from = 0; from < range.size(); from += 5, ++round) {
+        SCOPED_TRACE("integrals " + std::to_string(which) + (show ? ", shown" : "") + ", from value " +
+                     std::to_string(from));
+        Clear();
+        Fill();
+        VbArray<double> gross(1, 5), corrected(1, 5);
+        for (long i = 1; i <= 5; ++i) {
+          gross(i) = range[(from + static_cast<size_t>(i)) % range.size()];
+          corrected(i) = range[(from + 2 * static_cast<size_t>(i)) % range.size()];
+        }
+        GrossIntegralExistFlag = which & 1;
+        GrossFromCorrectedIntegralExistFlag = which & 2;
+        if (GrossIntegralExistFlag) GrossIntegral = gross, GrossIntegralMax = gross(1), ShowGrossIntegralFlag = show;
+        if (GrossFromCorrectedIntegralExistFlag)
+          GrossFromCorrectedIntegral = corrected, GrossFromCorrectedIntegralMax = corrected(2),
+          ShowGrossFromCorrectedIntegralFlag = !show;
+        const std::string text = ProjectText();
+        ProjectImage image = ProjectImage::FromState(true);
+        ASSERT_NO_THROW(ReadProjectText(text, "i.qve", image));
+        EXPECT_TRUE(image.notes.empty()) << image.notes.front();
+        Clear();
+        image.Install();
+        EXPECT_EQ(GrossIntegralExistFlag, (which & 1) != 0);
+        EXPECT_EQ(GrossFromCorrectedIntegralExistFlag, (which & 2) != 0);
+        if (which & 1) {
+          ExpectSameDoubles(GrossIntegral, Values(gross), "GrossIntegral");
+          EXPECT_EQ(GrossIntegralMax, gross(1));
+          EXPECT_EQ(ShowGrossIntegralFlag, show);
+        }
+        if (which & 2) {
+          ExpectSameDoubles(GrossFromCorrectedIntegral, Values(corrected), "GrossFromCorrectedIntegral");
+          EXPECT_EQ(GrossFromCorrectedIntegralMax, corrected(2));
+          EXPECT_EQ(ShowGrossFromCorrectedIntegralFlag, !show);
+        }
+        EXPECT_EQ(ProjectText(), text);
+      }
+  // Without them, the project as before they were kept.
+  Clear();
+  Fill();
+  EXPECT_EQ(ProjectText(), without);
+  EXPECT_EQ(without.find("Integral\""), std::string::npos);
+  // Damaged: cut short, and a value no integral has.
+  GrossIntegralExistFlag = true;
+  GrossIntegral = Array({1, 2, 3, 4, 5});
+  const std::string text = ProjectText();
+  const size_t name = text.find("\"Gross Integral\"\r\n");
+  ASSERT_NE(name, std::string::npos);
+  const size_t third = text.find("\r\n3\r\n", name) + 2;
+  const std::string cut = text.substr(0, third) + text.substr(text.find("\"[Gross End]\"", third));
+  ProjectImage image = ProjectImage::FromState(true);
+  try {
+    ReadProjectText(cut, "i.qve", image);
+    ADD_FAILURE() << "an integral cut short opened";
+  } catch (const ProjectReadError& e) {
+    EXPECT_EQ(e.block, "[Gross]");
+    EXPECT_NE(e.cause.find("values, largest value and display of the integral of the gross distribution"),
+              std::string::npos)
+        << e.cause;
+  }
+  std::string past = text;
+  past.replace(third, 1, "1E+46");
+  image = ProjectImage::FromState(true);
+  ASSERT_NO_THROW(ReadProjectText(past, "i.qve", image));
+  ASSERT_EQ(image.notes.size(), 1u);
+  EXPECT_EQ(image.notes[0].rfind("i.qve, line " + std::to_string(LineAt(past, third)) +
+                                     ", block [Gross]:\r\nThe value of a channel of the integral of the gross distribution is 1E+46",
+                                 0),
+            0u)
+      << image.notes[0];
 }
 
 }  // namespace

@@ -1209,6 +1209,47 @@ TEST_F(ProjectPairCurvesTest, EitherCurveOfTheAmplitudesCountingOtherChannelsPas
     }
 }
 
+// The base line's block whose curve counts other channels than the distribution, every count
+// from 0 to 9 but the distribution's 3, with the mode on and off: passed over whole with one
+// note naming the count's line, neither the curve nor the mode read before the count taken
+// (the mode opened as the file said while its curve was left out), the blocks after it as
+// written.
+TEST_F(ProjectPairCurvesTest, ABaseLineCountingOtherChannelsPassesItsModeOverToo) {
+  FillAll();
+  const PairCurvesImage written = PairCurvesImage::FromState();
+  for (const bool mode : {true, false}) {
+    BaseLineModeFlag = mode;
+    const std::string text = ProjectText();
+    // The stores the opening reads on: no base line, the other mode.
+    BaseLineModeFlag = !mode;
+    const size_t block = text.find("\"[BaseLine]\"");
+    ASSERT_NE(block, std::string::npos);
+    const size_t count = text.find("\r\n3\r\n", block);
+    ASSERT_EQ(text.substr(block + 14, count - block - 14), mode ? "#TRUE#" : "#FALSE#");
+    for (int n = 0; n <= 9; ++n) {
+      if (n == 3) continue;
+      SCOPED_TRACE(std::string(mode ? "mode on" : "mode off") + ", the curve counting " + std::to_string(n));
+      std::string t = text;
+      t.replace(count, 5, "\r\n" + std::to_string(n) + "\r\n");
+      const long line = std::count(t.begin(), t.begin() + static_cast<long>(count) + 2, '\n') + 1;
+      const ProjectImage image = Read(t);
+      ASSERT_EQ(image.notes.size(), 1u);
+      EXPECT_NE(image.notes[0].find(", line " + std::to_string(line) + ", block [BaseLine]:\r\nThe block counts " +
+                                    std::to_string(n) + (n == 1 ? " channel" : " channels") +
+                                    ", but the distribution ([Gross]) counts 3"),
+                std::string::npos)
+          << image.notes[0];
+      ASSERT_TRUE(image.phases.pairCurves);
+      const PairCurvesImage& m = *image.phases.pairCurves;
+      EXPECT_EQ(m.BaseLineModeFlag, !mode);
+      EXPECT_EQ(m.BaseLine.curve.Present, BaseLineCurve.Present);
+      // The blocks after it as written.
+      EXPECT_EQ(m.DirectBeamCorrectionLastChannel, written.DirectBeamCorrectionLastChannel);
+      EXPECT_EQ(m.StructureFactor.curve.Values.Vector(), written.StructureFactor.curve.Values.Vector());
+    }
+  }
+}
+
 // Each block of the pair correlation cut after each of its lines, its end line kept: refused
 // naming a line of the block up to the cut, or opened where a file of an older writer may end
 // (before the block's first curve, in the place of a drawing record that is the block's last,
@@ -1396,6 +1437,50 @@ TEST_F(ProjectFittedTest, TheFitReadsBackIntoTheMarkersWithAndWithoutLimits) {
   FitResultsExist = false;
   Read(text.substr(0, flags) + "\"[Fitted End]\"\r\n").Install();
   EXPECT_FALSE(FitResultsExist);
+}
+
+// The last fit to a compare memory in a file of an older layout, which counted the measured
+// values by the memory's points: every count from 0 to one short of the 512 channels opens
+// with the values it holds, the channels after them 0, and one note at the count's line that
+// says so in words (a count of 0 holds none).
+TEST_F(ProjectFittedTest, AnOlderFitToAMemoryShortOfTheChannelsSaysWhatItHolds) {
+  FitTo = FitMeasuredTarget = "Memory 1";
+  FitToMemoryNumber = 1;
+  for (long i = 1; i <= 512; ++i) FitMeasuredArray[i] = static_cast<double>(i);
+  const std::string text = ProjectText();
+  const size_t target = text.find("\r\n\"Memory 1\"\r\n1\r\n512\r\n", text.find("\"[Fitted]\""));
+  ASSERT_NE(target, std::string::npos);
+  const size_t count = target + 17, values = count + 5;
+  const long countLine = std::count(text.begin(), text.begin() + static_cast<long>(count), '\n') + 1;
+  size_t afterValues = values;
+  for (int i = 0; i < 512; ++i) afterValues = text.find("\r\n", afterValues) + 2;
+  for (long m = 0; m < 512; ++m) {
+    SCOPED_TRACE("a count of " + std::to_string(m));
+    size_t cut = values;
+    for (long i = 0; i < m; ++i) cut = text.find("\r\n", cut) + 2;
+    const std::string t = text.substr(0, count) + std::to_string(m) + "\r\n" + text.substr(values, cut - values) +
+                          text.substr(afterValues);
+    const ProjectImage image = Read(t);
+    const std::string at = "m.qve, line " + std::to_string(countLine) + ", block [Fitted]:\r\nThe last fit to compare "
+                           "memory 1 keeps ";
+    std::string note;
+    for (const std::string& n : image.notes)
+      if (n.rfind(at, 0) == 0) note = n;
+    EXPECT_EQ(note, at + (m == 0 ? std::string("no measured value for any of the 512 channels (a file of an older "
+                                               "layout): every channel holds 0")
+                                 : "measured values for channels 1 to " + std::to_string(m) +
+                                       " of the 512 channels (a file of an older layout): the channels after " +
+                                       std::to_string(m) + " hold 0") +
+                        " until the next fit measures them.");
+    ASSERT_TRUE(image.phases.fitted);
+    const VbArray<double>& measured = image.phases.fitted->FitMeasuredArray;
+    ASSERT_EQ(measured.UBound(), 512);
+    for (long i = 1; i <= 512; ++i)
+      if (measured[i] != (i <= m ? static_cast<double>(i) : 0.0)) {
+        ADD_FAILURE() << "channel " << i << " holds " << measured[i];
+        break;
+      }
+  }
 }
 
 TEST_F(ProjectPhaseBlocksTest, KikuchiPairsReadBackAndTheWindowListsThem) {
