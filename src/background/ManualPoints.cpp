@@ -10,6 +10,7 @@
 #include "common/Convert.h"
 #include "common/Fits.h"
 #include "common/Messages.h"
+#include "distribution/MemoriesAdded.h"
 #include "platform/Platform.h"
 #include "state/ProjectState.h"
 #include "state/BackgroundState.h"
@@ -38,10 +39,17 @@ enum Key : int {
 
 void StatusText(const std::string& text) { Plat().SetStatusText(StatusPanel::Status, text); }
 
+// The memories added as the adjustment began: one added while the knots wait on the chart
+// (copied from the Compare menu, stored by the arithmetic window shown again) showed the
+// memories, and the adjustment's end leaves them shown.
+unsigned long memoriesAddedAtStart = 0;
+
 void RestoreShownCurves() {
+  const bool memoriesShown = ShowCompareMemories;
   const auto& catalogue = CurveCatalogue();
   for (int b = 0; b <= 26; ++b)
     if (catalogue[static_cast<size_t>(b)].Flag) *catalogue[static_cast<size_t>(b)].Flag = CurvesShownBeforeSpline[static_cast<size_t>(b)];
+  if (CompareMemoriesAdded() != memoriesAddedAtStart) ShowCompareMemories = memoriesShown;
   RefreshShowCheckBoxes();
 }
 
@@ -169,6 +177,7 @@ void StartSplineAdjustment() {
     if (flag) *flag = false;
   }
   ShowOnlySplineFlag = true;
+  memoriesAddedAtStart = CompareMemoriesAdded();
   RefreshShowCheckBoxes();
   SplineKnotSpacing = SplineKnotSpacingFor(Rdim, DirectBeamCorrectionModeFlag);
   NSplineKnots = SplineKnotCountFor(Rdim, SplineKnotSpacing);
@@ -265,15 +274,19 @@ bool FinishSplineAdjustment(ManualPointView& view) {
 void CancelSplineAdjustment(ManualPointView& view) {
   try {
     const bool forMath = !SplineForCorrectionFlag;
-    BaseLineModeFlag = false;
     SplineShownFlag = false;
     ShowOnlySplineFlag = false;
     SplineEditFlag = false;
     SplineForCorrectionFlag = false;
     SplineKnotMoves.clear();
-    if (forMath) RestoreShownCurves();
-    QiQCurve.Shown = QiQCurve.Present;
-    YAxisAuto = true;
+    if (forMath) {
+      // The arithmetic's spline changed neither the axes nor the corrections' modes.
+      RestoreShownCurves();
+    } else {
+      BaseLineModeFlag = false;
+      QiQCurve.Shown = QiQCurve.Present;
+      YAxisAuto = true;
+    }
     view.Redraw();
   } catch (const std::exception& e) {
     ShowError("CmdCancelSpline_Click", ": ", e);

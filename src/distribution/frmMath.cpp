@@ -374,8 +374,20 @@ void frmMath::StartSpline() {
                                           std::string, decltype(CurvesShownBeforeSpline)>>(
       SplineCurveX, SplineCurveY, SplineKnotX, SplineKnotY, SplineKnotY2, SplineKnotChannel, NSplineKnots,
       SplineKnotSpacing, SplineCurveMax, SplineCurveMin, SplineInstructionText, CurvesShownBeforeSpline);
+  // What the keys change on the chart (the step, the farthest knot reached, the point and the
+  // curve selected) and the spline asked for, which the adjustment's start uses up.
+  auto keys = std::make_shared<StoresKept<double, bool, int16_t, int16_t, int16_t, int16_t, bool>>(
+      ManualStepSize, SplineStepReset, SplineReachedChannel, SelectedSeries, SelectedPoint, ActiveSeriesIndex,
+      SplineRequestedFlag);
+  std::function<void()> chartSelection = fChart->Chart()->KeepSelection();
   if (!FillSplineCurveFromOperand(op.X, op.Y, entry)) return;
-  putBackSpline_ = [kept] { kept->PutBack(); };
+  putBackSpline_ = [kept, keys, chartSelection] {
+    kept->PutBack();
+    keys->PutBack();
+    // Another operation chosen in the window shown again meanwhile asks for no spline.
+    if (MathOperation != "Spline") SplineRequestedFlag = false;
+    chartSelection();
+  };
   SplineForCorrectionFlag = false;
   // The chart takes the keys while the knots are moved; "OK" of its frame calculates here.
   HideWindow();
@@ -423,7 +435,9 @@ bool frmMath::CmdApplyMath_Click() {
   if (!stored) ScaleFactor = keptFactor;
   if (stored) {
     madeEmptyMemory_ = false;
-    putBackSpline_ = nullptr;
+    // The spline's own calculation keeps its knots; another one stored while they wait on the
+    // chart leaves them to the frame's end.
+    if (!SplineShownFlag) putBackSpline_ = nullptr;
     KeepChoices();
   }
   if (stored && MathOperation != "FTforward") InitLists();

@@ -12,6 +12,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QtTest/QTest>
+#include <qcustomplot.h>
+#include <functional>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +27,7 @@
 #include "chart/ChartWindows.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
+#include "chart/frmShow.h"
 #include "common/CommonState.h"
 #include "common/NumberText.h"
 #include "distribution/CompareMemories.h"
@@ -205,11 +209,7 @@ TEST_F(ManualPointsWindowTest, ACancelledAdjustmentStoresNothing) {
 // window first opened. The frame left open took an "OK" that calculated nothing, its knots gone.
 TEST_F(ManualPointsWindowTest, TheArithmeticWindowClosedOverItsKnotsEndsTheAdjustmentAsItsCancel) {
   Item("mnuDistributionGross")->trigger();
-  // The key's step and the point it moved stay after the frame's own "Cancel" too.
-  const auto work = [] {
-    return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "ManualStepSize",
-                          "SelectedSeries", "SelectedPoint", "SplineReachedChannel"});
-  };
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
   const auto openKnots = [this] {
     Item("mnuMath")->trigger();
     ASSERT_NE(fMath, nullptr);
@@ -258,6 +258,139 @@ TEST_F(ManualPointsWindowTest, TheArithmeticWindowClosedOverItsKnotsEndsTheAdjus
   for (long k = 1; k <= NSplineKnots; ++k)
     EXPECT_NEAR(CompareI(SplineKnotChannel(k), 1), SplineKnotX(k), 1e-6 * std::max(1.0, std::abs(SplineKnotX(k))))
         << "knot " << k;
+}
+
+// The knots' frame ended by its "Cancel" (or by the arithmetic window's, which ends it so)
+// leaves every store as "Calculate" found it: the step of the keys, the knot reached, the
+// point selected, the spline asked for, the axes and the curves shown; what a command did
+// beside the frame while it was open (a memory copied from the Compare menu, a calculation
+// of the arithmetic window shown again) stays as that command alone leaves it. Its "OK" shows
+// a memory added meanwhile as the addition showed it.
+TEST_F(ManualPointsWindowTest, TheKnotsFrameEndedLeavesWhatItDidNotDo) {
+  Item("mnuDistributionGross")->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  // The memories hidden, so that a memory shown beside the frame tells.
+  Item("mnuShowSelect")->trigger();
+  ASSERT_NE(fShow, nullptr);
+  if (fShow->Check1[6]->isChecked()) fShow->Check1[6]->click();
+  fShow->CmdOKShow->click();
+  ASSERT_FALSE(ShowCompareMemories);
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  // A click on the point of a row of a series of the chart, as the mouse gives it.
+  const auto click = [this](int series, int row) {
+    QtChartControl* c = fChart->Chart();
+    c->Refresh();
+    QApplication::processEvents();
+    const QPoint p(qRound(c->Plot()->xAxis->coordToPixel(c->Data(row, series))),
+                   qRound(c->Plot()->yAxis->coordToPixel(c->Data(row, series + 1))));
+    QTest::mousePress(c->Plot(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(c->Plot(), Qt::LeftButton, Qt::NoModifier, p);
+  };
+  // The arithmetic window with the spline on Gross chosen, the result into memory 1; the
+  // gross curve selected on the chart before.
+  const auto chooseSpline = [this, click] {
+    QTest::mouseClick(fChart->Chart()->Plot(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));  // off the curves
+    ASSERT_EQ(fChart->Chart()->SelectedSeries(), 0);
+    click(1, 40);
+    ASSERT_EQ(fChart->Chart()->SelectedSeries(), 1);
+    Item("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    fMath->OptSpline->click();
+    fMath->LstDist1->setCurrentRow(0);
+    fMath->LstResult->setCurrentRow(0);  // memory 1
+  };
+  // Knot 3 clicked on the chart and moved with every key the frame takes.
+  const auto moveKnots = [this, click] {
+    QtChartControl* c = fChart->Chart();
+    const int s = NTombRows;
+    for (int i = 0; i < 2; ++i) click(s, 3);
+    ASSERT_EQ(SelectedSeries, s);
+    ASSERT_EQ(SelectedPoint, 3);
+    const double at = SplineKnotX(3);
+    for (Qt::Key k : {Qt::Key_PageUp, Qt::Key_Shift, Qt::Key_PageUp, Qt::Key_Control, Qt::Key_Control, Qt::Key_End,
+                      Qt::Key_End, Qt::Key_PageDown})
+      QTest::keyClick(c->Plot(), k);
+    ASSERT_NE(SplineKnotX(3), at);
+    ASSERT_EQ(SelectedPoint, 5);
+  };
+  const auto scaleIntoMemory2 = [this] {
+    Chart("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    ASSERT_TRUE(fMath->isVisible());
+    fMath->OptScale->click();
+    fMath->TxtScaleFactor->setText("2");
+    fMath->LstDist1->setCurrentRow(0);
+    fMath->LstResult->setCurrentRow(Row(fMath->LstResult, "Memory 2"));
+    fMath->CmdApplyMath->click();
+    ASSERT_EQ(NCompareMemories, 2);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> beside;
+  } besides[] = {
+      {"nothing beside", [] {}},
+      {"a memory copied from the Compare menu", [this] { Item("mnuDistributionGross")->trigger(); }},
+      {"the arithmetic window shown again storing into memory 2", scaleIntoMemory2},
+  };
+  const std::string start = TempDir() + "knots.qve";
+  Saved(start);
+  for (const bool commonScale : {false, true}) {
+    const std::string project = TempDir() + (commonScale ? "knots-common-scale.qve" : "knots.qve");
+    if (commonScale) {
+      Open(start);
+      Item("mnuShowCommonFullScale")->trigger();
+      ASSERT_FALSE(YAxisAuto);
+      Saved(project);
+    }
+    for (const auto& b : besides)
+      for (const bool byTheWindow : {false, true}) {
+        SCOPED_TRACE(std::string(b.name) + (byTheWindow ? ", the arithmetic window's Cancel" : ", the frame's Cancel") +
+                     (commonScale ? ", common full scale" : ""));
+        // What the command beside leaves alone.
+        Open(project);
+        chooseSpline();
+        b.beside();
+        if (byTheWindow) fMath->CmdCancelMath->click();
+        if (HasFatalFailure()) return;
+        const std::string alone = work();
+        const int chartSelection = fChart->Chart()->SelectedSeries();
+
+        Open(project);
+        chooseSpline();
+        fMath->CmdApplyMath->click();
+        ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+        moveKnots();
+        b.beside();
+        if (HasFatalFailure()) return;
+        if (byTheWindow) {
+          if (!fMath->isVisible()) Item("mnuMath")->trigger();
+          fMath->CmdCancelMath->click();
+        } else {
+          fChart->CmdCancelSpline->click();
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+        EXPECT_EQ(plat.PendingAnswers(), 0u);
+        EXPECT_EQ(StoreTextDifferences(work(), alone), "");
+        EXPECT_EQ(fChart->Chart()->SelectedSeries(), chartSelection);
+        if (fMath) fMath->CmdCancelMath->click();
+      }
+    // The frame's "OK" stores the spline into memory 1: a memory copied meanwhile stays shown.
+    Open(project);
+    chooseSpline();
+    fMath->CmdApplyMath->click();
+    moveKnots();
+    if (HasFatalFailure()) return;
+    Item("mnuDistributionGross")->trigger();
+    ASSERT_EQ(NCompareMemories, 2);
+    plat.AnswerMsgBox(MsgResult::OK, "UseUptoChannel = 0");
+    fChart->CmdOKSpline->click();
+    EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+    EXPECT_TRUE(ShowCompareMemories) << "the memory copied meanwhile was hidden again";
+    EXPECT_EQ(YAxisAuto, !commonScale);
+    EXPECT_EQ(MemoryName(1), "Gross") << "the spline stored into memory 1";
+    if (fMath) fMath->CmdCancelMath->click();
+  }
 }
 
 TEST_F(ManualPointsWindowTest, BackgroundPointsMovedAndDeletedWithTheKeys) {
