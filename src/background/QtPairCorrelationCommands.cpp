@@ -26,6 +26,7 @@
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
 #include "chart/CurveCatalogue.h"
+#include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/StoresKept.h"
 #include "common/Messages.h"
@@ -33,6 +34,7 @@
 #include "crystal/ElasticScattering.h"
 #include "crystal/frmStructureDef.h"
 #include "distribution/DistributionWindows.h"
+#include "distribution/MemoriesAdded.h"
 #include "distribution/frmMath.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
@@ -139,24 +141,32 @@ void KeepCorrectionStart() {
       bool, bool, bool, bool, double, double, double, int16_t, int16_t, int16_t, int16_t, DistributionCurve,
       DistributionCurve, VbArray<double>, VbArray<double>, double, double, VbArray<double>, VbArray<double>, int16_t,
       int16_t, VbArray<long>, VbArray<double>, std::string, bool, bool, bool, bool, bool, int16_t,
-      std::array<bool, 27>, bool>>(
+      std::array<bool, 27>, bool, double, int16_t, int16_t, int16_t>>(
       BaseLineModeFlag, DirectBeamCorrectionModeFlag, XAxisAuto, YAxisAuto, XMaxR, XMaxQ, XMax2Theta, LowerChannel,
       RautoMax, WindowLeftChannel, WindowRightChannel, DirectBeamCorrectionCurve, BaseLineCurve, SplineCurveX,
       SplineCurveY, SplineCurveMax, SplineCurveMin, SplineKnotX, SplineKnotY, SplineKnotSpacing, NSplineKnots,
       SplineKnotChannel, SplineKnotY2, SplineInstructionText, SplineForCorrectionFlag, SplineShownFlag,
       SplineEditFlag, ShowOnlySplineFlag, SplineStepReset, SplineReachedChannel, CurvesShownBeforeSpline,
-      QiQCurve.Shown);
-  // The curves shown, which the adjustment hides (the spline alone is drawn), are shown again.
+      QiQCurve.Shown, ManualStepSize, SelectedSeries, SelectedPoint, ActiveSeriesIndex);
+  // The curve selected on the chart, which the clicks on the knots select.
+  const std::function<void()> chartSelection = fChart ? fChart->Chart()->KeepSelection() : std::function<void()>();
+  // The curves shown, which the adjustment hides (the spline alone is drawn), are shown again;
+  // a memory added while the frame was open (copied from the Compare menu, stored by the
+  // arithmetic window) showed the memories, and they stay so.
   std::array<bool, 27> shown{};
   const auto& catalogue = CurveCatalogue();
   for (size_t b = 0; b < shown.size() && b < catalogue.size(); ++b)
     shown[b] = catalogue[b].Flag && *catalogue[b].Flag;
-  putBackCorrectionStart = [kept, shown] {
+  const unsigned long memoriesAdded = CompareMemoriesAdded();
+  putBackCorrectionStart = [kept, shown, chartSelection, memoriesAdded] {
+    const bool memoriesShown = ShowCompareMemories;
     kept->PutBack();
     const auto& curves = CurveCatalogue();
     for (size_t b = 0; b < shown.size() && b < curves.size(); ++b)
       if (curves[b].Flag) *curves[b].Flag = shown[b];
+    if (CompareMemoriesAdded() != memoriesAdded) ShowCompareMemories = memoriesShown;
     RefreshShowCheckBoxes();
+    if (chartSelection) chartSelection();
   };
   if (!fChart || fChart->CmdCancelSpline->property("qvCorrectionKept").toBool()) return;
   fChart->CmdCancelSpline->setProperty("qvCorrectionKept", true);

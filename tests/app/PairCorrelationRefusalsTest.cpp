@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <qcustomplot.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -315,6 +317,75 @@ TEST_F(PairCorrelationRefusals, WindowRefusedAfterItsBordersWerePickedKeepsTheBo
     }
   EXPECT_GT(refused, 0u);
   EXPECT_GT(stored, 0u);
+}
+
+
+// The knots of a correction ("Correct Intensity for Direct Beam", "Correct BaseLine with
+// Spline") clicked and moved with the keys, with or without a memory copied from the Compare
+// menu while the frame is open, then the frame's Cancel: every store is as the copy alone
+// leaves it, the step of the keys and the point and curve selected as the correction found
+// them, and the memories shown by the copy.
+TEST_F(PairCorrelationRefusals, ACorrectionsKnotsCancelledLeaveWhatACopyBesideDid) {
+  const std::string project = TempDir() + "qiq.qve";
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_TRUE(GrossExistFlag);
+  QiQFrom("Gross", Rdim / 2, {});
+  if (HasFatalFailure()) return;
+  QiQPrime();
+  if (HasFatalFailure()) return;
+  Saved(project);
+  const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  // A click on the point of a row of a series of the chart, as the mouse gives it.
+  const auto click = [](int series, int row) {
+    QtChartControl* c = fChart->Chart();
+    c->Refresh();
+    QApplication::processEvents();
+    const QPoint p(qRound(c->Plot()->xAxis->coordToPixel(c->Data(row, series))),
+                   qRound(c->Plot()->yAxis->coordToPixel(c->Data(row, series + 1))));
+    QTest::mousePress(c->Plot(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(c->Plot(), Qt::LeftButton, Qt::NoModifier, p);
+  };
+  // The first curve selected on the chart.
+  const auto selectCurve = [click] {
+    QTest::mouseClick(fChart->Chart()->Plot(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));  // off the curves
+    click(1, 20);
+    ASSERT_EQ(fChart->Chart()->SelectedSeries(), 1);
+  };
+  for (const char* correction : {"mnuProcessDirect", "mnuProcessBaseline"})
+    for (const bool copy : {false, true}) {
+      SCOPED_TRACE(std::string(correction) + (copy ? ", a memory copied meanwhile" : ""));
+      Open(project);
+      selectCurve();
+      if (HasFatalFailure()) return;
+      if (copy) Chart("mnuDistributionGross")->trigger();
+      const std::string alone = stores();
+      const int chartSelection = fChart->Chart()->SelectedSeries();
+
+      Open(project);
+      selectCurve();
+      if (HasFatalFailure()) return;
+      Chart(correction)->trigger();
+      ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+      const int knots = NTombRows;
+      // Knot 3 selected as the chart reports a click on it (the working curve, drawn through
+      // the knots, lies nearer the mouse on the plot).
+      bool cancel = false;
+      emit fChart->Chart()->PointSelected(knots, 3, 0, cancel);
+      ASSERT_EQ(SelectedSeries, knots);
+      const double at = SplineKnotX(3);
+      for (Qt::Key k : {Qt::Key_PageUp, Qt::Key_Shift, Qt::Key_PageUp, Qt::Key_Control, Qt::Key_Control,
+                        Qt::Key_End, Qt::Key_End, Qt::Key_PageDown})
+        QTest::keyClick(fChart->Chart()->Plot(), k);
+      ASSERT_NE(SplineKnotX(3), at);
+      if (copy) Chart("mnuDistributionGross")->trigger();
+      fChart->CmdCancelSpline->click();
+      QApplication::processEvents();
+      EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_EQ(StoreTextDifferences(stores(), alone), "");
+      EXPECT_EQ(fChart->Chart()->SelectedSeries(), chartSelection);
+    }
 }
 
 }  // namespace
