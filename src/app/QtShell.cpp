@@ -175,6 +175,15 @@ void InitForms(bool patternWindowInUse) {
         fChart->HideWindow();
         fChart->LstAlreadyMerged->clear();
         fChart->FrmMergeSource->hide();
+        // The frames that wait on the chart for the arithmetic window's calculation (the
+        // spline's knots, the polynomial's boundary, the transmission window's borders) go
+        // with the project they were opened on: the next one has no calculation for their OK.
+        fChart->FrmSpline->hide();
+        fChart->FrmSpline->setEnabled(false);
+        fChart->FrmPolyFit->hide();
+        fChart->FrmDecayWindow->hide();
+        fChart->FrmDecayWindow->setEnabled(false);
+        fChart->CmdShowAll->setEnabled(true);
       }
       fChart = nullptr;
       ChartInUseFlag = false;

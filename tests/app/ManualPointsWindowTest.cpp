@@ -393,6 +393,62 @@ TEST_F(ManualPointsWindowTest, TheKnotsFrameEndedLeavesWhatItDidNotDo) {
   }
 }
 
+// A project opened from the File menu while a frame of the arithmetic window waits on the
+// chart (the spline's knots, one of them moved; the polynomial's boundary and the transmission
+// window's borders double-clicked): the frame goes with the project it was opened on, "Show
+// All" is enabled, and the project opens as it opens without the frame. The frame left open
+// over the project opened took an OK that hid every curve of it, or refused for a boundary
+// the project never had.
+TEST_F(ManualPointsWindowTest, AProjectOpenedClosesTheFramesOfTheArithmetic) {
+  Item("mnuDistributionGross")->trigger();
+  const std::string project = TempDir() + "opened.qve";
+  Saved(project);
+  Open(project);
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  const std::string opened = work();
+  const struct {
+    const char* name;
+    QRadioButton* frmMath::*option;
+    QGroupBox* frmChart::*frame;
+    QPushButton* frmChart::*ok;
+  } frames[] = {
+      {"the spline's knots", &frmMath::OptSpline, &frmChart::FrmSpline, &frmChart::CmdOKSpline},
+      {"the polynomial's boundary", &frmMath::OptPolynom, &frmChart::FrmPolyFit, &frmChart::CmdOKPolySelection},
+      {"the transmission window's borders", &frmMath::OptApplyWindow, &frmChart::FrmDecayWindow,
+       &frmChart::CmdOKDecay},
+  };
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.name);
+    Item("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    (fMath->*f.option)->click();
+    fMath->LstDist1->setCurrentRow(0);
+    fMath->LstResult->setCurrentRow(0);
+    fMath->CmdApplyMath->click();
+    ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart));
+    if (f.frame == &frmChart::FrmSpline) {
+      Select(NTombRows, 3);
+      Key(kPageUp);
+      ASSERT_FALSE(SplineKnotMoves.empty());
+    } else {
+      for (int channel : {20, 40}) DoubleClickOnCurve("Gross", channel);
+    }
+    Open(project);
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_FALSE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame outlived its project";
+    EXPECT_TRUE(fChart->CmdShowAll->isEnabled());
+    EXPECT_EQ(StoreTextDifferences(work(), opened), "");
+    // What the user does with a frame left open: its OK.
+    if ((fChart->*f.frame)->isVisibleTo(fChart)) {
+      plat.answerUnscripted = true;
+      (fChart->*f.ok)->click();
+      plat.answerUnscripted = false;
+      plat.messages.clear();
+      Open(project);
+    }
+  }
+}
+
 TEST_F(ManualPointsWindowTest, BackgroundPointsMovedAndDeletedWithTheKeys) {
   Item("mnuProcessBackground")->trigger();
   Choose(fChart->LstBKGShape, "Polinomial");
