@@ -184,6 +184,12 @@ void InitForms(bool patternWindowInUse) {
         fChart->FrmDecayWindow->hide();
         fChart->FrmDecayWindow->setEnabled(false);
         fChart->CmdShowAll->setEnabled(true);
+        // So do the calibration's and the amorphous definition's pick frames: their modes
+        // went with the reset, and their Cancel has nothing of the next project to put back.
+        fChart->FrmSelect->hide();
+        fChart->CmdStartCalibrate->setEnabled(false);
+        fChart->FrmAmorphousDefinition->hide();
+        fChart->FrmAmorphousDefinition->setEnabled(false);
       }
       fChart = nullptr;
       ChartInUseFlag = false;

@@ -846,6 +846,58 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryLoadLeavesTheLoad) {
   }
 }
 
+// A project opened from the File menu while a pick frame of the distribution chart is open
+// (the calibration by a memory or a marker, the amorphous definition, the background frame),
+// a point picked in it: the frame goes with the project it was opened on, and the project
+// opens as it opens without the frame. The frame left open over the project opened put back,
+// at its Cancel, what it had kept from the project before.
+TEST_F(DeletedMemoryReferences, APickFrameGoesWithTheProjectItWasOpenedOn) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  LoadScaledGross(2);
+  const std::string project = TempDir() + "picked.qve", other = TempDir() + "other.qve";
+  Saved(project);
+  Chart("mnuShowSelect")->trigger();
+  ASSERT_NE(fShow, nullptr);
+  if (fShow->Check1[6]->isChecked()) fShow->Check1[6]->click();
+  fShow->CmdOKShow->click();
+  LoadScaledGross(3);
+  Saved(other);
+  Open(other);
+  const std::string opened = work(), file = Saved(other);
+  struct Frame {
+    const char* command;
+    QGroupBox* frmChart::*frame;
+    const char* cancel;
+    const char* curve;
+    int channel;
+  };
+  const Frame frames[] = {
+      {"mnuCalibrateByMemory", &frmChart::FrmSelect, "CmdCancelCalibrate", "Memory 1", 120},
+      {"mnuCalibrateCamera", &frmChart::FrmSelect, "CmdCancelCalibrate", "Gross", 118},
+      {"mnuQuantifyModelAmorphous", &frmChart::FrmAmorphousDefinition, "CmdCancelAmorphous", "Gross", 110},
+      {"mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", "Gross", 45},
+  };
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.command);
+    Open(project);
+    plat.answerUnscripted = true;
+    Chart(f.command)->trigger();
+    ASSERT_TRUE((fChart->*f.frame)->isVisible());
+    DoubleClickOnCurve(f.curve, f.channel);
+    plat.answerUnscripted = false;
+    Open(other);
+    EXPECT_FALSE((fChart->*f.frame)->isVisible()) << "the frame outlived its project";
+    plat.answerUnscripted = true;
+    if ((fChart->*f.frame)->isVisible()) (fChart->*f.frame)->findChild<QPushButton*>(f.cancel)->click();
+    plat.answerUnscripted = false;
+    EXPECT_EQ(StoreTextDifferences(work(), opened), "");
+    EXPECT_TRUE(Saved(other) == file) << "the project saved differs from the one opened";
+  }
+}
+
 // The same frames open while a memory is deleted from the Compare menu and its file loaded
 // again, the memories not shown before (the background frame also with a memory chosen as
 // its source, which shows them): the memories hold the same curves as at the frame's start,
