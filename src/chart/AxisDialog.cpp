@@ -86,6 +86,11 @@ double TwoThetaOf(long channel) {
 
 double RoundToTens(double v) { return std::floor(v / 10 + 0.5) * 10; }
 
+// A unit holds a manual range of its own where its ends differ: an Apply refuses equal ends,
+// so that equal ends (0 and 0 after a reset) are a range never set in that unit. Any other,
+// below 0 or reversed too, is the user's.
+bool HoldsManualRange(double minimum, double maximum) { return minimum != maximum; }
+
 // The maximum a manual axis takes in a unit it holds none for: the channel axis's maximum
 // converted, to tens where that leaves it above the minimum (a short range, such as a few
 // mrad, would otherwise end at its minimum and be drawn about it).
@@ -286,7 +291,7 @@ XUnitSwitch SwitchXUnit(int unit, AxisBoxTexts& boxes) {
         boxes.XMin = NumText(std::floor(QOf(LowerChannel - 1.0) + 0.5));
         boxes.XMax = NumText(RoundToTens(QOf(RautoMax)));
       } else {
-        if (XMaxQ <= 0) XMaxQ = ConvertedMaximum(QOf(XMaxR), XMinQ);
+        if (!HoldsManualRange(XMinQ, XMaxQ)) XMaxQ = ConvertedMaximum(QOf(XMaxR), XMinQ);
         boxes.XMin = NumText(XMinQ);
         boxes.XMax = NumText(XMaxQ);
       }
@@ -298,7 +303,7 @@ XUnitSwitch SwitchXUnit(int unit, AxisBoxTexts& boxes) {
       } else {
         // A manual channel axis may end past the last channel (widened by the navigation
         // buttons): the angle axis then ends at the angle of the last channel.
-        if (XMax2Theta <= 0) {
+        if (!HoldsManualRange(XMin2Theta, XMax2Theta)) {
           const double channel = std::max(0.0, std::min(double(XMaxR), double(TwoThetaAxis.UBound())));
           XMax2Theta = ConvertedMaximum(TwoThetaOf(std::lround(channel)), XMin2Theta);
         }

@@ -152,30 +152,22 @@ TEST_F(AxisDrawnAsKeptTest, ManualEndsAreDrawnAsKeptInEveryUnit) {
 }
 
 // A manual channel axis from 0 to a generated range of maxima, switched to Q and to 2ThetaB
-// where those units hold no manual maximum (one at or below 0): the maximum converted is
-// kept and drawn, to tens only where that leaves the axis a width (a few mrad, a few 1/nm).
+// where those units hold no manual range (a new work's equal ends, which the dialog's Cancel
+// puts back): the maximum converted is kept and drawn, to tens only where that leaves the
+// axis a width (a few mrad, a few 1/nm).
 TEST_F(AxisDrawnAsKeptTest, AUnitSwitchedToDrawsTheMaximumItTakes) {
+  ASSERT_EQ(XMinQ, XMaxQ);
+  ASSERT_EQ(XMin2Theta, XMax2Theta);
   int checked = 0;
   for (int m = 2; m <= Rdim + 10; m += 3) {
     SCOPED_TRACE("R 0 .. " + std::to_string(m));
-    const auto apply = [this](const char* lo, const std::string& hi) {
-      fAxis->TxtXMin->setText(lo);
-      fAxis->TxtXMax->setText(Q(hi));
-      plat.messages.clear();
-      fAxis->CmdApply->click();
-      ASSERT_EQ(plat.messages, std::vector<std::string>{});
-    };
-    // Q and 2ThetaB with a manual axis from 0 down to -1: no maximum of their own.
-    for (int unit : {2, 3}) {
-      SwitchTo(unit);
-      if (HasFatalFailure()) return;
-      apply("0", "-1");
-      if (HasFatalFailure()) return;
-    }
     SwitchTo(1);
     if (HasFatalFailure()) return;
-    apply("0", std::to_string(m));
-    if (HasFatalFailure()) return;
+    fAxis->TxtXMin->setText("0");
+    fAxis->TxtXMax->setText(QString::number(m));
+    plat.messages.clear();
+    fAxis->CmdApply->click();
+    ASSERT_EQ(plat.messages, std::vector<std::string>{});
     for (int unit : {2, 3}) {
       SwitchTo(unit);
       if (HasFatalFailure()) return;
@@ -185,8 +177,68 @@ TEST_F(AxisDrawnAsKeptTest, AUnitSwitchedToDrawsTheMaximumItTakes) {
       SwitchTo(1);
       if (HasFatalFailure()) return;
     }
+    // The Cancel puts back the ranges found at the opening: none in Q and 2ThetaB.
+    fAxis->CmdCancel->click();
+    ASSERT_EQ(XMinQ, XMaxQ);
+    ASSERT_EQ(XMin2Theta, XMax2Theta);
+    bool cancel = false;
+    emit chart->AxisActivated(0, 1, 0, cancel);
+    ASSERT_TRUE(fAxis->isVisible());
   }
   EXPECT_GT(checked, 10);
+}
+
+// Manual X ranges applied in Q and in 2ThetaB over a generated range of ends (below 0, about
+// 0, reversed, fractions of a unit, far from 0), then the unit switched to R, another range
+// applied there, and switched back: each unit keeps and draws what the user applied in it,
+// and R its own.
+TEST_F(AxisDrawnAsKeptTest, EachUnitKeepsTheRangeAppliedInIt) {
+  std::vector<std::pair<double, double>> ranges;
+  for (double w : {0.25, 1.0, 7.0, 80.0, 3000.0})
+    for (double at : {-10.0, -1.0, -0.5, 0.0, 0.5, 2.0})
+      for (const auto& [lo, hi] : {std::pair{at * w, at * w + w}, {at * w - w, at * w}, {at * w + w, at * w - w}})
+        ranges.emplace_back(lo, hi);
+  int checked = 0;
+  for (int unit : {2, 3})
+    for (const auto& [lo, hi] : ranges) {
+      SCOPED_TRACE("unit " + std::to_string(unit) + " " + NumText(lo) + " .. " + NumText(hi));
+      SwitchTo(unit);
+      if (HasFatalFailure()) return;
+      fAxis->OptXmanual->click();
+      fAxis->TxtXMin->setText(Q(NumText(lo)));
+      fAxis->TxtXMax->setText(Q(NumText(hi)));
+      plat.messages.clear();
+      fAxis->CmdApply->click();
+      ASSERT_EQ(plat.messages, std::vector<std::string>{});
+      SwitchTo(1);
+      if (HasFatalFailure()) return;
+      fAxis->TxtXMin->setText("3");
+      fAxis->TxtXMax->setText("17");
+      fAxis->CmdApply->click();
+      ASSERT_EQ(plat.messages, std::vector<std::string>{});
+      SwitchTo(unit);
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(Q(NumText(lo)), fAxis->TxtXMin->text());
+      EXPECT_EQ(Q(NumText(hi)), fAxis->TxtXMax->text());
+      const ChartScale kept = Kept(true);
+      EXPECT_EQ(kept.Minimum, lo);
+      EXPECT_EQ(kept.Maximum, hi);
+      // Drawn from the lower end to the higher, by a redraw too.
+      for (int redraw = 0; redraw < 2; ++redraw) {
+        EXPECT_FALSE(XAxisAuto);
+        EXPECT_EQ(Drawn(true).Minimum, std::min(lo, hi));
+        EXPECT_EQ(Drawn(true).Maximum, std::max(lo, hi));
+        ErrorOccurred = false;
+        FillTomb();
+        ShowTomb();
+      }
+      SwitchTo(1);
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(XMinR, 3);
+      EXPECT_EQ(XMaxR, 17);
+      ++checked;
+    }
+  EXPECT_EQ(checked, 2 * 90);
 }
 
 // Every number of divisions from -2 to 102, and far beyond, typed into the divisions box of
