@@ -196,6 +196,12 @@ void InitForms(bool patternWindowInUse) {
     }
     if (DSMemoriesExist) {
       if (fDSChart) fDSChart->HideWindow();
+      // Its axis dialog goes with it, as with its close box, putting back nothing: what it
+      // found was the work that goes. Left open, it would apply limits to the hidden chart.
+      if (frmDSAxis* dialog = LoadedInstance<frmDSAxis>()) {
+        dialog->ForgetWhatItKept();
+        dialog->Unload();
+      }
       fDSChart = nullptr;
       DSMemoriesExist = false;
     }

@@ -31,6 +31,9 @@ class frmDSAxis final : public QtChildWindow {
   void BacktoDSDefaultAxis();
   // Opens the dialog beside the chart window.
   void Open();
+  // The scaling found at the opening is no more what the Cancel and the close box put back
+  // (the work it belonged to goes).
+  void ForgetWhatItKept() { kept_.Forget(); }
 
   QGroupBox *X_Frm, *Y_Frm;
   QLineEdit *TxtXMin, *TxtXMax, *TxtXNumDiv, *TxtYMin, *TxtYMax, *TxtYNumDiv;

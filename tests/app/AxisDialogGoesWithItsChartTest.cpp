@@ -24,6 +24,7 @@
 #include "distribution/frmDSChart.h"
 #include "distribution/frmMath.h"
 #include "pattern/frmHistogram.h"
+#include "state/DirectSpaceState.h"
 #include "support/ProgramState.h"
 
 namespace qv::test {
@@ -152,6 +153,82 @@ TEST_F(AxisDialogGoesWithItsChartTest, ClosingTheChartClosesItsAxisDialogAsACanc
         ResetProject();
         OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
       }
+}
+
+// A new project opened (File > Open a picture) hides the direct-space chart of the work that
+// goes: its axis dialog, left open with its options changed and limits applied or typed,
+// goes with it, putting back nothing of the work gone, so that no "OK" later applies limits to
+// a hidden chart. The grey-level histogram's dialog stays exactly while its chart is shown.
+TEST_F(AxisDialogGoesWithItsChartTest, ANewProjectClosesTheAxisDialogOfTheChartItHides) {
+  for (int manual = 0; manual < 4; ++manual)
+    for (bool applied : {false, true}) {
+      SCOPED_TRACE("manual axes " + std::to_string(manual) + (applied ? ", limits applied" : ""));
+      const char* question = "Do you also want to save the Project ?";
+      if (ChartInUseFlag) plat.AnswerMsgBox(MsgResult::No, question);
+      OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+      if (HasFatalFailure()) return;
+      Chart("mnuMath");
+      ASSERT_NE(fMath, nullptr);
+      fMath->OptFT->click();
+      fMath->LstDist1->setCurrentRow(0);
+      fMath->LstResult->setCurrentRow(0);
+      fMath->CmdOKMath->click();
+      ASSERT_NE(fDSChart, nullptr);
+      ASSERT_TRUE(fDSChart->isVisible());
+      Pattern("mnuEditHistogram");
+      ASSERT_NE(fHistogram, nullptr);
+      bool cancel = false;
+      emit fDSChart->DSChart->AxisActivated(0, 1, 0, cancel);
+      emit fHistogram->HistChart->AxisActivated(0, 1, 0, cancel);
+      ASSERT_NE(fDSAxis, nullptr);
+      ASSERT_TRUE(fDSAxis->isVisible());
+      ASSERT_NE(fHistAxis, nullptr);
+      ASSERT_TRUE(fHistAxis->isVisible());
+      if (manual & 1) fDSAxis->OptXmanual->click();
+      if (manual & 2) fDSAxis->OptYmanual->click();
+      fDSAxis->TxtXMin->setText("0.125");
+      fDSAxis->TxtXMax->setText("0.5");
+      fDSAxis->TxtYMin->setText("-3");
+      fDSAxis->TxtYMax->setText("3");
+      plat.messages.clear();
+      if (applied) fDSAxis->CmdApply->click();
+      ASSERT_EQ(plat.messages, std::vector<std::string>{});
+
+      // The next project, opened as the user does, the work gone not saved.
+      plat.AnswerMsgBox(MsgResult::No, question);
+      OpenAndIntegrate(RingBmp("other.bmp", 64, 48, 11));
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(plat.messages, std::vector<std::string>{question});
+      const bool dsShown = fDSChart && fDSChart->isVisible();
+      EXPECT_FALSE(dsShown);
+      const QtChildWindow* dialog = LoadedInstance<frmDSAxis>();
+      EXPECT_TRUE(dialog == nullptr || !dialog->isVisible()) << "the axis dialog outlived its chart";
+      // Nothing of the work gone is put back.
+      EXPECT_TRUE(AuxChartXAuto);
+      EXPECT_TRUE(AuxChartYAuto);
+      for (double end : {DSAxisXMin, DSAxisXMax, DSAxisYMin, DSAxisYMax}) EXPECT_EQ(end, 0);
+      const bool histShown = fHistogram && fHistogram->isVisible();
+      const bool histDialogShown = fHistAxis && fHistAxis->isVisible();
+      EXPECT_TRUE(histShown || !histDialogShown);
+      // The chart shown again by the next transform gets a dialog of its own scales.
+      Chart("mnuMath");
+      ASSERT_NE(fMath, nullptr);
+      fMath->OptFT->click();
+      fMath->LstDist1->setCurrentRow(0);
+      fMath->LstResult->setCurrentRow(0);
+      fMath->CmdOKMath->click();
+      ASSERT_NE(fDSChart, nullptr);
+      ASSERT_TRUE(fDSChart->isVisible());
+      EXPECT_TRUE(LoadedInstance<frmDSAxis>() == nullptr || !LoadedInstance<frmDSAxis>()->isVisible());
+      emit fDSChart->DSChart->AxisActivated(0, 1, 0, cancel);
+      ASSERT_NE(fDSAxis, nullptr);
+      ASSERT_TRUE(fDSAxis->isVisible());
+      EXPECT_TRUE(fDSAxis->OptXauto->isChecked());
+      EXPECT_TRUE(fDSAxis->OptYauto->isChecked());
+      EXPECT_EQ(fDSAxis->TxtXMax->text().toDouble(), fDSChart->DSChart->ScaleInUse(ChartAxisX).Maximum);
+      fDSAxis->CmdCancel->click();
+      if (fHistAxis && fHistAxis->isVisible()) fHistAxis->CmdCancelHistAx->click();
+    }
 }
 
 }  // namespace
