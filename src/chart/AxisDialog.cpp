@@ -62,12 +62,20 @@ bool ReadDivisions(const std::string& text, int16_t fallback, int16_t& n, int ax
   return true;
 }
 
+// One end read: its box's label, its text and its number.
+struct EndRead {
+  const std::string& label;
+  const std::string& text;
+  double value;
+};
+
 // The ends read are ends the chart draws: an end at or beyond 1E+30 would be kept, and saved,
-// while the chart showed its automatic scale. The first that is not is refused in words.
-bool DrawableEnds(std::initializer_list<std::pair<const std::string&, double>> ends) {
-  for (const auto& [text, value] : ends)
+// while the chart showed its automatic scale. The first that is not is refused in words
+// naming its box.
+bool DrawableEnds(std::initializer_list<EndRead> ends) {
+  for (const auto& [label, text, value] : ends)
     if (!DrawableAxisEnd(value)) {
-      MsgBox(TypedAxisEndRefusal(text), MsgButtons::OK, MsgIcon::Exclamation);
+      MsgBox(TypedAxisEndRefusal(label, text), MsgButtons::OK, MsgIcon::Exclamation);
       ErrorOccurred = true;
       return false;
     }
@@ -142,7 +150,8 @@ bool ApplyAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
   if (!ReadBox(boxes.XMin, 0, xMin, kXMin) || !ReadBox(boxes.XMax, 10, xMax, kXMax) ||
       !ReadDivisions(boxes.XDiv, 5, nx, ChartAxisX) || !ReadBox(boxes.YMin, 0, yMin, kYMin) ||
       !ReadBox(boxes.YMax, 10, yMax, kYMax) || !ReadDivisions(boxes.YDiv, 5, ny, ChartAxisY) ||
-      !DrawableEnds({{boxes.XMin, xMin}, {boxes.XMax, xMax}, {boxes.YMin, yMin}, {boxes.YMax, yMax}}))
+      !DrawableEnds({{kXMin, boxes.XMin, xMin}, {kXMax, boxes.XMax, xMax}, {kYMin, boxes.YMin, yMin},
+                     {kYMax, boxes.YMax, yMax}}))
     return false;
   // An automatic axis whose boxes hold other ends than it draws is drawn from its boxes from
   // now on: it becomes manual, so that every later redraw draws what the user applied. Boxes
@@ -161,9 +170,9 @@ bool ApplyAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
   // A logarithmic axis draws no end at or below 0: such an end would be kept while the chart
   // drew others.
   if (yManual && chart.AxisScaleType(ChartAxisY) == ChartScaleLog)
-    for (const auto& [text, value] : {std::pair<const std::string&, double>{boxes.YMin, yMin}, {boxes.YMax, yMax}})
+    for (const auto& [label, text, value] : {EndRead{kYMin, boxes.YMin, yMin}, EndRead{kYMax, boxes.YMax, yMax}})
       if (!(value > 0)) {
-        MsgBox(LogarithmicEndRefusal(text), MsgButtons::OK, MsgIcon::Exclamation);
+        MsgBox(LogarithmicEndRefusal(label, text), MsgButtons::OK, MsgIcon::Exclamation);
         ErrorOccurred = true;
         return false;
       }
@@ -211,11 +220,13 @@ bool ApplyHistAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
       !ReadDivisions(boxes.XDiv, 4, nx, ChartAxisX) || !ReadBox(boxes.YMin, 0, yMin, kYMin) ||
       !ReadBox(boxes.YMax, 0, yMax, kYMax) || !ReadDivisions(boxes.YDiv, 4, ny, ChartAxisY))
     return false;
-  if (!DrawableEnds({{boxes.XMin, xMin}, {boxes.XMax, xMax}, {boxes.YMin, yMin}, {boxes.YMax, yMax}})) return false;
+  if (!DrawableEnds({{kXMin, boxes.XMin, xMin}, {kXMax, boxes.XMax, xMax}, {kYMin, boxes.YMin, yMin},
+                     {kYMax, boxes.YMax, yMax}}))
+    return false;
   // The manual X range keeps whole grey levels of 32 bits: checked before anything changes.
-  for (const auto& [text, value] : {std::pair<const std::string&, double>{boxes.XMin, xMin}, {boxes.XMax, xMax}})
+  for (const auto& [label, text, value] : {EndRead{kXMin, boxes.XMin, xMin}, EndRead{kXMax, boxes.XMax, xMax}})
     if (!(std::fabs(std::nearbyint(value)) <= 2147483647.0)) {
-      MsgBox(TypedAxisEndRefusal(text, "the grey levels -2147483647 to 2147483647"), MsgButtons::OK,
+      MsgBox(TypedAxisEndRefusal(label, text, "the grey levels -2147483647 to 2147483647"), MsgButtons::OK,
              MsgIcon::Exclamation);
       ErrorOccurred = true;
       return false;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/NumberInput.h"
 #include "common/VbArray.h"
 
 namespace qv {
@@ -52,29 +53,30 @@ inline std::string AxisBoxLabel(int axis, const std::string& caption) {
 // The words of a text typed into the divisions box labelled `label` that is no number of
 // divisions the chart draws: the dialog applies none of its boxes and stays open.
 inline std::string AxisDivisionsRefusal(const std::string& label, const std::string& text) {
-  return "'" + text + "' is not taken for \"" + label + "\": a number of divisions is a whole number from 1 to " +
-         std::to_string(kMaxAxisDivisions) + ", the most the chart draws. The axis stays as it is.";
+  return TypedTextRefusal(label, text,
+                          "a number of divisions is a whole number from 1 to " + std::to_string(kMaxAxisDivisions) +
+                              ", the most the chart draws. The axis stays as it is.");
 }
-// The words of an end typed into an axis dialog that lies beyond `beyond`: the dialog applies
-// none of its boxes and stays open for the box to be mended.
-inline std::string TypedAxisEndRefusal(const std::string& text,
+// The words of an end typed into the box labelled `label` that lies beyond `beyond`: the
+// dialog applies none of its boxes and stays open for the box to be mended.
+inline std::string TypedAxisEndRefusal(const std::string& label, const std::string& text,
                                        const std::string& beyond = "+-1E+30, where the chart draws no axis") {
-  return "\"" + text + "\" is no end of the axis: it lies beyond " + beyond + ". The axis stays as it is.";
+  return TypedTextRefusal(label, text, "it lies beyond " + beyond + ". The axis stays as it is.");
 }
 
-// A logarithmic axis draws no end at or below 0: the words of an end typed there, of a
-// navigation button that would take an end there, and of the logarithmic scale refused for a
-// manual axis that has such an end.
-inline std::string LogarithmicEndRefusal(const std::string& text) {
-  return "\"" + text +
-         "\" is no end of the logarithmic axis: it lies at or below 0, where a logarithmic axis draws nothing. The "
-         "axis stays as it is.";
+// A logarithmic axis draws no end at or below 0: the words of an end typed there into the box
+// labelled `label`.
+inline std::string LogarithmicEndRefusal(const std::string& label, const std::string& text) {
+  return TypedTextRefusal(label, text,
+                          "it lies at or below 0, where a logarithmic axis draws nothing. The axis stays as it is.");
 }
 // The words of a minimum typed equal to the maximum: the chart would draw a range about them.
 inline std::string EqualAxisEndsRefusal(const std::string& minimum, const std::string& maximum) {
   return "\"" + minimum + "\" and \"" + maximum +
          "\" are no ends of an axis: the minimum and the maximum must differ. The axis stays as it is.";
 }
+// The words of a navigation button that would take an end of a logarithmic axis to 0 or below,
+// and of the logarithmic scale refused for a manual axis that has such an end.
 inline std::string LogarithmicAxisEndsRefusal() {
   return "The axis goes no further: an end of it would lie at 0 or below it, where a logarithmic axis draws "
          "nothing. The axis stays as it is.";

@@ -247,7 +247,11 @@ std::string TypedDecimalRefusal(const std::string& label, const std::string& tex
   ScannedNumber number;
   const std::string why = RefusalReason(Scan(text, number));
   if (why.empty()) return "";
-  return "'" + text + "' is not taken for \"" + label + "\": " + why + ". Please correct";
+  return TypedTextRefusal(label, text, why + ". Please correct");
+}
+
+std::string TypedTextRefusal(const std::string& label, const std::string& text, const std::string& why) {
+  return "'" + text + "' is not taken for \"" + label + "\": " + why;
 }
 
 double DecNumberFromBox(const std::string& text, const std::string& label) { return ReadBox<double>(text, label); }

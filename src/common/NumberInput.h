@@ -33,6 +33,10 @@ float DecSingleFromBox(const std::string& text, const std::string& label);
 // Shows nothing; leaves ErrorOccurred as it was.
 std::string TypedDecimalRefusal(const std::string& label, const std::string& text);
 
+// The words every refusal of a typed text begins with, naming the box by its label as the
+// window shows it: "'<text>' is not taken for "<label>": " followed by `why`.
+std::string TypedTextRefusal(const std::string& label, const std::string& text, const std::string& why);
+
 // Why the reader refuses a text that has the form of a number for its size, in words that
 // follow a colon ("it lies nearer to 0 than a number can hold (...), and is not 0"); "" for a
 // text it takes or that is no number at all. Shows nothing; leaves ErrorOccurred as it was.

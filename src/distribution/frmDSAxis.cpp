@@ -214,7 +214,8 @@ bool frmDSAxis::ApplyDSAxis() {
   for (int id = 0; id < 2; ++id)
     for (int k = 0; k < 2; ++k)
       if (!DrawableAxisEnd(read[id][k])) {
-        MsgBox(TypedAxisEndRefusal(S(boxes[id][k]->text())), MsgButtons::OK, MsgIcon::Exclamation);
+        MsgBox(TypedAxisEndRefusal(AxisLimitLabel(id, k == 1), S(boxes[id][k]->text())), MsgButtons::OK,
+               MsgIcon::Exclamation);
         ErrorOccurred = true;
         boxes[id][k]->setFocus();
         boxes[id][k]->selectAll();

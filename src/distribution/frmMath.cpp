@@ -415,16 +415,10 @@ bool frmMath::CmdApplyMath_Click() {
   // the calculation refuses. A calculation refused keeps the factor before.
   const double keptFactor = ScaleFactor;
   if ((MathOperation == "Scale" || MathOperation == "ReduceByConst") && TxtScaleFactor->isEnabled()) {
-    const std::string typed = S(TxtScaleFactor->text());
-    std::string text = typed;
-    ComaToPoint(text);
-    if (!text.empty() && !StringIsAValidNumber(text)) {
-      const std::string why = NumberRangeFault(text);
-      MsgBox("\"" + typed + "\" is no " + (MathOperation == "Scale" ? "scaling factor" : "constant to subtract") +
-             ": " + (why.empty() ? "" : why + "; ") + "give a number other than 0, up to 3.402823E+38 either side of it.");
-      return false;
-    }
-    ScaleFactor = text.empty() ? 0 : DecNumberFromString(text);
+    // Refused in the words of every box, naming it by its label ("Scaling factor").
+    const double typed = DecNumberFromBox(S(TxtScaleFactor->text()), S(LblInput2->text()));
+    if (ErrorOccurred) return false;
+    ScaleFactor = typed;
   }
   MathRequest rq;
   rq.Entry1 = Selected(LstDist1);

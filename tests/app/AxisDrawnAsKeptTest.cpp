@@ -403,11 +403,14 @@ TEST_F(AxisDrawnAsKeptTest, EveryTypedTextIsTakenAsItReadsOrRefusedNamingItsBox)
           if (k == 2) {
             EXPECT_EQ(plat.messages[0], AxisDivisionsRefusal(box, text));
           } else {
-            // The box named before the reader's words, or an end the chart draws no axis for
-            // (1E+30 either side) in the words of such an end.
-            const bool named = plat.messages[0].rfind("'" + text + "' is not taken for \"" + box + "\": ", 0) == 0;
-            const bool beyond = reading && !DrawableAxisEnd(*reading) && plat.messages[0] == TypedAxisEndRefusal(text);
-            EXPECT_TRUE(named || beyond) << plat.messages[0];
+            // The box named before the reader's words, or before the words of an end the chart
+            // draws no axis for (1E+30 either side).
+            if (const std::optional<double> read = DecimalReading(text); read && !DrawableAxisEnd(*read)) {
+              EXPECT_EQ(plat.messages[0], TypedAxisEndRefusal(box, text));
+            } else {
+              EXPECT_EQ(plat.messages[0].rfind("'" + text + "' is not taken for \"" + box + "\": ", 0), 0u)
+                  << plat.messages[0];
+            }
           }
           EXPECT_TRUE(d.window->isVisible());
           if (k == 2) {

@@ -162,12 +162,11 @@ TEST_F(AxisEndsTypedTest, AnEndTheChartDrawsNoAxisForIsRefusedInWords) {
           ++refused;
           // Beyond what a number can hold (its nearest single infinite) the reader itself refuses it,
           // naming the box.
+          const std::string label = AxisLimitLabel(x ? ChartAxisX : ChartAxisY, box % 2 == 1);
           const std::string refusal =
-              std::isinf(std::strtof(text.c_str(), nullptr))
-                  ? "'" + text + "' is not taken for \"" + AxisLimitLabel(x ? ChartAxisX : ChartAxisY, box % 2 == 1) +
-                        "\": "
-              : drawn ? TypedAxisEndRefusal(text, "the grey levels -2147483647 to 2147483647")
-                      : TypedAxisEndRefusal(text);
+              std::isinf(std::strtof(text.c_str(), nullptr)) ? "'" + text + "' is not taken for \"" + label + "\": "
+              : drawn ? TypedAxisEndRefusal(label, text, "the grey levels -2147483647 to 2147483647")
+                      : TypedAxisEndRefusal(label, text);
           ASSERT_EQ(plat.messages.size(), 1u);
           EXPECT_EQ(plat.messages[0].substr(0, refusal.size()), refusal);
           EXPECT_EQ(StoreTextDifferences(work(), before), "");

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/PatternGeometry.h"
+#include "common/NumberInput.h"
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSChart.h"
@@ -42,6 +44,7 @@
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "support/ProgramState.h"
+#include "support/TypedNumbers.h"
 #include "state/RautoMax.h"
 #include "state/ResultDocuments.h"
 
@@ -710,6 +713,55 @@ TEST_F(CompareMemoriesWindowTest, ArithmeticWindowCombinesAndStores) {
 
 // A scan read into a compare memory and transformed into direct space titles the direct-space
 // chart, which shows it; G(r) of the pattern beside it gives the chart the pattern's name.
+// The scaling factor and the constant to subtract typed as the user may (texts generated about
+// the ends of the single and double ranges, with a comma or a point, and the decimal reader's
+// own faults), then Apply: a text the reader takes is the factor the calculation uses (0 and
+// an empty box refused by it as before); any other is refused in the words of every box,
+// naming it by its label and saying why, with every store as it was.
+TEST_F(CompareMemoriesWindowTest, AFactorTypedIsTakenAsItReadsOrRefusedNamingItsBox) {
+  const auto work = [] { return test::WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  Item("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
+  frmMath* m = fMath;
+  int taken = 0, refused = 0;
+  for (QRadioButton* option : {m->OptScale, m->OptReduceByConst}) {
+    const bool scale = option == m->OptScale;
+    const std::string label = scale ? "Scaling factor" : "Constant to subtract";
+    for (const std::string& text : test::DecimalBoxTexts()) {
+      SCOPED_TRACE(label + ": '" + text + "'");
+      if (!m->isVisible()) Item("mnuMath")->trigger();
+      option->click();
+      ASSERT_EQ(m->LblInput2->text().toStdString(), label);
+      m->LstDist1->setCurrentRow(0);
+      m->LstResult->setCurrentRow(0);
+      m->TxtScaleFactor->setText(QString::fromStdString(text));
+      const std::optional<double> reading = text.empty() ? std::optional<double>(0) : test::DecimalReading(text);
+      const std::string before = work();
+      plat.messages.clear();
+      plat.answerUnscripted = true;
+      m->CmdApplyMath->click();
+      plat.answerUnscripted = false;
+      if (reading && *reading != 0) {
+        ++taken;
+        EXPECT_EQ(plat.messages, std::vector<std::string>{});
+        EXPECT_EQ(ScaleFactor, *reading);
+        continue;
+      }
+      ASSERT_EQ(plat.messages.size(), 1u) << ::testing::PrintToString(plat.messages);
+      if (reading) {
+        EXPECT_EQ(plat.messages[0].rfind("First specify a non-zero ", 0), 0u) << plat.messages[0];
+      } else {
+        ++refused;
+        EXPECT_EQ(plat.messages[0], TypedDecimalRefusal(label, text));
+        EXPECT_NE(TypedDecimalRefusal(label, text), "");
+      }
+      EXPECT_EQ(test::StoreTextDifferences(work(), before), "");
+    }
+  }
+  EXPECT_GT(taken, 100);
+  EXPECT_GT(refused, 300);
+}
+
 TEST_F(CompareMemoriesWindowTest, TheDirectSpaceChartIsTitledByWhatItShows) {
   const std::string t = PatternTitle;
   Item("mnuDistributionGross")->trigger();

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "app/QtLayout.h"
+#include "common/NumberInput.h"
 #include "chart/ChartWindows.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmAxis.h"
@@ -747,12 +748,12 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
       return {fMath->TxtScaleFactor, fMath->CmdOKMath, fMath->CmdCancelMath};
     };
   };
-  const auto mathRefusal = [why](const char* what, const char* zero) {
-    return [why, what, zero](const std::string& text) -> std::string {
+  // The box named by its label and why the reader refuses the text, in the words of every box.
+  const auto mathRefusal = [](const char* label, const char* zero) {
+    return [label, zero](const std::string& text) -> std::string {
       if (text == "2.5" || text == "-3") return {};
       if (text.empty() || text == "0") return zero;
-      return "\"" + text + "\" is no " + what + ": " + why(text) +
-             "give a number other than 0, up to 3.402823E+38 either side of it.";
+      return TypedDecimalRefusal(label, text);
     };
   };
   const Box boxes[] = {
@@ -775,9 +776,9 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
        },
        widthRefusal, [] { return fDSChart ? fDSChart->DSChart : nullptr; }},
       {"the scaling factor of the arithmetic window", math(&frmMath::OptScale),
-       mathRefusal("scaling factor", "First specify a non-zero scaling factor!"), nullptr},
+       mathRefusal("Scaling factor", "First specify a non-zero scaling factor!"), nullptr},
       {"the constant to subtract of the arithmetic window", math(&frmMath::OptReduceByConst),
-       mathRefusal("constant to subtract", "First specify a non-zero constant which will be subtracted from each channel!"),
+       mathRefusal("Constant to subtract", "First specify a non-zero constant which will be subtracted from each channel!"),
        nullptr},
   };
   // The double-click that opens a curve dialog selects the curve clicked, before the dialog.

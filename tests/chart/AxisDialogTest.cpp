@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ChartEngineFixture.h"
@@ -211,7 +212,7 @@ TEST_F(AxisDialogTest, ALimitIsTheNumberTypedOrRefusedInWords) {
     const double before = YMinManual;
     const size_t shown = plat.messages.size();
     if (!read) plat.AnswerMsgBox(MsgResult::OK, "'" + text + "' is not taken for \"Y-Axis Minimum\": ");
-    else if (!taken) plat.AnswerMsgBox(MsgResult::OK, TypedAxisEndRefusal(text));
+    else if (!taken) plat.AnswerMsgBox(MsgResult::OK, TypedAxisEndRefusal("Y-Axis Minimum", text));
     Type(dlg->TxtYMin, text.c_str());
     dlg->CmdOK->click();
     EXPECT_EQ(plat.messages.size(), shown + (taken ? 0 : 1));
@@ -263,6 +264,21 @@ TEST_F(AxisDialogTest, BackToDefaultsAndTheLogarithmicAxis) {
   EXPECT_EQ(Chart().LogBase(ChartAxisY), 10);
   ShowTomb();
   EXPECT_EQ(Chart().AxisScaleType(ChartAxisY), ChartScaleLog);
+  // An end typed at or below 0 for the logarithmic axis: refused naming its box, nothing applied.
+  for (const auto& [box, label, text] : {std::tuple{dlg->TxtYMin, "Y-Axis Minimum", "-1"},
+                                         {dlg->TxtYMax, "Y-Axis Maximum", "0"}}) {
+    SCOPED_TRACE(label);
+    dlg->OptYmanual->click();
+    const double yMax = YMaxManual;
+    Type(dlg->TxtYMin, "1");
+    Type(dlg->TxtYMax, "1000");
+    Type(box, text);
+    plat.AnswerMsgBox(MsgResult::OK, LogarithmicEndRefusal(label, text));
+    dlg->CmdApply->click();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(YMaxManual, yMax);
+    dlg->OptYauto->click();
+  }
   dlg->OptLin->click();
   EXPECT_EQ(Chart().AxisScaleType(ChartAxisY), ChartScaleLinear);
 }
