@@ -454,7 +454,8 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(DSMemoryRStep), PROJECT(DSSourceMemory), PROJECT(AuxChartXAuto), PROJECT(AuxChartYAuto),
   PROJECT(wGaussPar), PROJECT(ModelledRDF), PROJECT(ModelledRDFName), PROJECT(ModelledRDFDensity),
   PROJECT(DSTomb), PROJECT(NDSTombColumns), PROJECT(DSXMin), PROJECT(DSXMax), PROJECT(DSYMin), PROJECT(DSYMax),
-  PROJECT(DSAxisXMin), PROJECT(DSAxisXMax), PROJECT(DSAxisYMin), PROJECT(DSAxisYMax), PROJECT(DSMemoryXValue),
+  PROJECT(DSAxisXMin), PROJECT(DSAxisXMax), PROJECT(DSAxisYMin), PROJECT(DSAxisYMax),
+  PROJECT(DSAxisXDiv), PROJECT(DSAxisYDiv), PROJECT(DSMemoryXValue),
   PROJECT(DSMemoryYValue), PROJECT(DSLinearStartMemory), PROJECT(DSPairCorrelationMemory), PROJECT(DSRDFMemory),
   PROJECT(DSGraphSeries), SERVICE(DirectSpaceChart),
   // state/DistributionState.h

@@ -123,11 +123,11 @@ void ShowDSTomb(DSChartView& view) {
     chart->SetValueScaleAuto(0, false);
     chart->SetMinimum(0, AuxChartXAuto ? DSXMin : DSAxisXMin);
     chart->SetMaximum(0, AuxChartXAuto ? DSXMax : DSAxisXMax);
-    chart->SetMajorDivision(0, 5);
+    chart->SetMajorDivision(0, AuxChartXAuto ? 5 : DSAxisXDiv);
     chart->SetValueScaleAuto(1, false);
     chart->SetMinimum(1, AuxChartYAuto ? DSYMin : DSAxisYMin);
     chart->SetMaximum(1, AuxChartYAuto ? DSYMax : DSAxisYMax);
-    chart->SetMajorDivision(1, 5);
+    chart->SetMajorDivision(1, AuxChartYAuto ? 5 : DSAxisYDiv);
   }
   const double p = TwipsPerPixelX;
   int k = 0;

@@ -15,6 +15,7 @@
 #include "common/CommonState.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
+#include "distribution/DirectSpaceChart.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSChart.h"
 #include "platform/Platform.h"
@@ -73,18 +74,21 @@ frmDSAxis::frmDSAxis() {
   CmdOK = Make<QPushButton>(this, "CmdOK", "OK", 3450, 3000, 1290, 375);
   CmdCancel = Make<QPushButton>(this, "CmdCancel", "Cancel", 4860, 3000, 1380, 375);
   SetFixedBorder(Twips(4860 + 1380 + 5 * 15 + 60), Twips(3000 + 2 * 375 + 5 * 15));
-  const auto option = [this](QRadioButton* o, bool& store, bool value) {
-    connect(o, &QRadioButton::toggled, this, [this, &store, value](bool on) {
+  const auto option = [this](QRadioButton* o, bool& store, bool value, int axis, int16_t& divisions) {
+    connect(o, &QRadioButton::toggled, this, [this, &store, value, axis, &divisions](bool on) {
       if (!on) return;
       ChangingHere();
       store = value;
+      // An axis made manual keeps the divisions it draws, as every later drawing of it does.
+      if (!value)
+        if (frmDSChart* c = Chart()) divisions = static_cast<int16_t>(c->DSChart->ScaleInUse(axis).MajorDivision);
       ChangedHere(false);
     });
   };
-  option(OptXauto, AuxChartXAuto, true);
-  option(OptXmanual, AuxChartXAuto, false);
-  option(OptYauto, AuxChartYAuto, true);
-  option(OptYmanual, AuxChartYAuto, false);
+  option(OptXauto, AuxChartXAuto, true, 0, DSAxisXDiv);
+  option(OptXmanual, AuxChartXAuto, false, 0, DSAxisXDiv);
+  option(OptYauto, AuxChartYAuto, true, 1, DSAxisYDiv);
+  option(OptYmanual, AuxChartYAuto, false, 1, DSAxisYDiv);
   connect(CmdApply, &QPushButton::clicked, this, [this] {
     if (ApplyDSAxis() && kept_) Keep();
   });
@@ -115,7 +119,7 @@ bool frmDSAxis::QueryUnload() {
 }
 
 frmDSAxis::DSAxisState frmDSAxis::Now() {
-  return {AuxChartXAuto, AuxChartYAuto, DSAxisXMin, DSAxisXMax, DSAxisYMin, DSAxisYMax};
+  return {AuxChartXAuto, AuxChartYAuto, DSAxisXMin, DSAxisXMax, DSAxisYMin, DSAxisYMax, DSAxisXDiv, DSAxisYDiv};
 }
 
 void frmDSAxis::Keep() { kept_.Keep(Now()); }
@@ -138,13 +142,22 @@ void frmDSAxis::PutBack() {
     (kept->XAuto ? OptXauto : OptXmanual)->setChecked(true);
     (kept->YAuto ? OptYauto : OptYmanual)->setChecked(true);
   }
-  AuxChartXAuto = kept->XAuto;
-  AuxChartYAuto = kept->YAuto;
-  DSAxisXMin = kept->XMin, DSAxisXMax = kept->XMax, DSAxisYMin = kept->YMin, DSAxisYMax = kept->YMax;
+  const auto putBack = [&kept] {
+    AuxChartXAuto = kept->XAuto;
+    AuxChartYAuto = kept->YAuto;
+    DSAxisXMin = kept->XMin, DSAxisXMax = kept->XMax, DSAxisYMin = kept->YMin, DSAxisYMax = kept->YMax;
+    DSAxisXDiv = kept->XDiv, DSAxisYDiv = kept->YDiv;
+  };
   if (frmDSChart* c = redrawn ? Chart() : nullptr) {
+    // The chart drawn anew with the scaling put back: the refill of its table sets the manual
+    // ends to the data range, so that they go back after it.
     ErrorOccurred = false;
-    c->Redraw();
+    FillDSTomb();
+    putBack();
+    ShowDSTomb(*c);
+    return;
   }
+  putBack();
 }
 
 void frmDSAxis::FillFromChart() {
@@ -236,10 +249,12 @@ bool frmDSAxis::ApplyDSAxis() {
   if (!AuxChartXAuto) {
     DSAxisXMin = values[0][0];
     DSAxisXMax = values[0][1];
+    DSAxisXDiv = static_cast<int16_t>(read[0][2]);
   }
   if (!AuxChartYAuto) {
     DSAxisYMin = values[1][0];
     DSAxisYMax = values[1][1];
+    DSAxisYDiv = static_cast<int16_t>(read[1][2]);
   }
   setEnabled(true);
   return true;

@@ -5,6 +5,7 @@
 // The options and "Back to defaults" act at once; "Cancel" and the close box put back the
 // scaling found at the opening (or at the last "Apply") unless another command changed it since.
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "app/QtChildWindow.h"
@@ -48,6 +49,7 @@ class frmDSAxis final : public QtChildWindow {
   struct DSAxisState {
     bool XAuto = true, YAuto = true;
     double XMin = 0, XMax = 0, YMin = 0, YMax = 0;
+    int16_t XDiv = 5, YDiv = 5;
     bool operator==(const DSAxisState&) const = default;
   };
   static DSAxisState Now();

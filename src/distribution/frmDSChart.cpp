@@ -407,10 +407,12 @@ void frmDSChart::Navigate(DSNavigation button) {
     AuxChartXAuto = false;
     DSAxisXMin = next.Min;
     DSAxisXMax = next.Max;
+    DSAxisXDiv = static_cast<int16_t>(next.Div);
   } else {
     AuxChartYAuto = false;
     DSAxisYMin = next.Min;
     DSAxisYMax = next.Max;
+    DSAxisYDiv = static_cast<int16_t>(next.Div);
   }
   DSChart->SetValueScaleAuto(id, false);
   DSChart->SetMinimum(id, next.Min);

@@ -43,6 +43,9 @@ inline int16_t NDSTombColumns = 0;
 // set by hand; each memory's smallest and largest value.
 inline double DSXMin = 0, DSXMax = 0, DSYMin = 0, DSYMax = 0;
 inline double DSAxisXMin = 0, DSAxisXMax = 0, DSAxisYMin = 0, DSAxisYMax = 0;
+// The number of divisions of an axis set by hand (its dialog, a navigation button), which
+// every drawing of the axis uses while it is manual; an automatic axis draws 5.
+inline int16_t DSAxisXDiv = 5, DSAxisYDiv = 5;
 inline VbArray<double> DSMemoryXValue{1, kDSMemories}, DSMemoryYValue{1, kDSMemories};
 // The memories the analysis steps read and write besides DSSourceMemory.
 inline int16_t DSLinearStartMemory = 2, DSPairCorrelationMemory = 3, DSRDFMemory = 4;

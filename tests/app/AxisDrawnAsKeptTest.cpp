@@ -8,7 +8,9 @@
 // direct-space chart's axis dialogs alike.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -423,6 +425,130 @@ TEST_F(AxisDrawnAsKeptTest, EveryTypedTextIsTakenAsItReadsOrRefusedNamingItsBox)
     EXPECT_GT(taken, 100) << d.name;
     EXPECT_GT(refused, 500) << d.name;
   }
+}
+
+// The direct-space chart: every number of divisions from 1 to 100 applied to a manual axis
+// through its axis dialog (Apply and OK in turn) is drawn, by the chart's redraw ("Apply" of
+// its memories) and after a navigation button too, while the other, automatic axis draws its
+// 5; "Show All" draws both automatic with 5 again.
+TEST_F(AxisDrawnAsKeptTest, TheDirectSpaceChartKeepsTheDivisionsOfAManualAxis) {
+  Chart("mnuMath");
+  ASSERT_NE(fMath, nullptr);
+  fMath->OptFT->click();
+  fMath->LstDist1->setCurrentRow(0);
+  fMath->LstResult->setCurrentRow(0);
+  fMath->CmdOKMath->click();
+  ASSERT_NE(fDSChart, nullptr);
+  QtChartControl* ds = fDSChart->DSChart;
+  const auto openDialog = [ds] {
+    bool cancel = false;
+    emit ds->AxisActivated(0, 1, 0, cancel);
+    ASSERT_NE(fDSAxis, nullptr);
+    ASSERT_TRUE(fDSAxis->isVisible());
+  };
+  for (int axis = 0; axis < 2; ++axis) {
+    fDSChart->CmdShowAll->click();
+    for (int n = 1; n <= kMaxAxisDivisions; ++n) {
+      SCOPED_TRACE((axis == 0 ? "X " : "Y ") + std::to_string(n));
+      if (!fDSAxis || !fDSAxis->isVisible()) openDialog();
+      if (HasFatalFailure()) return;
+      (axis == 0 ? fDSAxis->OptXmanual : fDSAxis->OptYmanual)->click();
+      (axis == 0 ? fDSAxis->TxtXNumDiv : fDSAxis->TxtYNumDiv)->setText(QString::number(n));
+      plat.messages.clear();
+      (n % 2 ? fDSAxis->CmdApply : fDSAxis->CmdOK)->click();
+      ASSERT_EQ(plat.messages, std::vector<std::string>{});
+      EXPECT_EQ(ds->MajorDivision(axis), n);
+      fDSChart->CmdApplyDSShow->click();
+      EXPECT_EQ(ds->MajorDivision(axis), n) << "redrawn";
+      EXPECT_EQ(ds->MajorDivision(1 - axis), 5) << "the automatic axis, redrawn";
+      plat.answerUnscripted = true;
+      (axis == 0 ? fDSChart->CmdLeft : fDSChart->CmdDown)->click();
+      plat.answerUnscripted = false;
+      EXPECT_EQ(ds->MajorDivision(axis), n) << "moved";
+      fDSChart->CmdApplyDSShow->click();
+      EXPECT_EQ(ds->MajorDivision(axis), n) << "moved and redrawn";
+    }
+  }
+  fDSChart->CmdShowAll->click();
+  EXPECT_EQ(ds->MajorDivision(0), 5);
+  EXPECT_EQ(ds->MajorDivision(1), 5);
+  // Divisions applied to an automatic axis hold until the next drawing; the axis made manual
+  // then keeps those it draws.
+  if (!fDSAxis || !fDSAxis->isVisible()) openDialog();
+  if (HasFatalFailure()) return;
+  fDSAxis->OptXauto->click();
+  fDSAxis->TxtXNumDiv->setText("9");
+  fDSAxis->CmdApply->click();
+  EXPECT_EQ(ds->MajorDivision(0), 9);
+  fDSAxis->OptXmanual->click();
+  fDSChart->CmdApplyDSShow->click();
+  EXPECT_EQ(ds->MajorDivision(0), 9);
+  fDSAxis->OptXauto->click();
+  fDSChart->CmdApplyDSShow->click();
+  EXPECT_EQ(ds->MajorDivision(0), 5);
+}
+
+// The direct-space axis dialog opened on manual axes (divisions applied, ends moved by the
+// navigation buttons), its "Back to defaults" clicked and then its Cancel or its close box:
+// every store and the chart as before the dialog opened, ends and divisions alike.
+TEST_F(AxisDrawnAsKeptTest, TheDirectSpaceDialogsCancelPutsBackTheScalingItRedrew) {
+  Chart("mnuMath");
+  ASSERT_NE(fMath, nullptr);
+  fMath->OptFT->click();
+  fMath->LstDist1->setCurrentRow(0);
+  fMath->LstResult->setCurrentRow(0);
+  fMath->CmdOKMath->click();
+  ASSERT_NE(fDSChart, nullptr);
+  QtChartControl* ds = fDSChart->DSChart;
+  const auto drawn = [ds] {
+    std::string text;
+    for (int a = 0; a < 2; ++a) {
+      const ChartScale s = ds->ScaleInUse(a);
+      text += NumText(s.Minimum) + " " + NumText(s.Maximum) + " " + NumText(s.MajorDivision) + "; ";
+    }
+    return text;
+  };
+  for (int manual = 1; manual < 4; ++manual)
+    for (bool closeBox : {false, true}) {
+      SCOPED_TRACE("manual axes " + std::to_string(manual) + (closeBox ? ", the close box" : ", Cancel"));
+      fDSChart->CmdShowAll->click();
+      bool cancel = false;
+      emit ds->AxisActivated(0, 1, 0, cancel);
+      ASSERT_NE(fDSAxis, nullptr);
+      if (manual & 1) {
+        fDSAxis->OptXmanual->click();
+        fDSAxis->TxtXNumDiv->setText("7");
+      }
+      if (manual & 2) {
+        fDSAxis->OptYmanual->click();
+        fDSAxis->TxtYNumDiv->setText("3");
+      }
+      plat.messages.clear();
+      fDSAxis->CmdOK->click();
+      ASSERT_EQ(plat.messages, std::vector<std::string>{});
+      if (manual & 1) fDSChart->CmdLeft->click();
+      if (manual & 2) fDSChart->CmdDown->click();
+      const std::string before = Work(), drawnBefore = drawn();
+
+      emit ds->AxisActivated(0, 1, 0, cancel);
+      ASSERT_TRUE(fDSAxis->isVisible());
+      fDSAxis->CmdBackToDef->click();
+      EXPECT_TRUE(AuxChartXAuto);
+      if (closeBox) {
+        if (fDSAxis->SubWindow()) fDSAxis->SubWindow()->close();
+        else fDSAxis->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+      } else {
+        fDSAxis->CmdCancel->click();
+      }
+      EXPECT_EQ(StoreTextDifferences(Work(), before), "");
+      EXPECT_EQ(drawn(), drawnBefore);
+      fDSChart->CmdApplyDSShow->click();
+      EXPECT_EQ(ds->MajorDivision(0), manual & 1 ? 7 : 5);
+      EXPECT_EQ(ds->MajorDivision(1), manual & 2 ? 3 : 5);
+    }
 }
 
 }  // namespace
