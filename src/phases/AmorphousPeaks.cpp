@@ -128,8 +128,13 @@ void DetermineAmorphousParameters() {
       }
       const double p0 = p(0), p1 = p(1), p2 = p(2);
       const std::string peak = "invalid result of fit in DetermineAmorphousParameters : peak=" + NumText(int(i));
+      // No maximum: the logarithms of the heights bend upwards, or (three level points, three
+      // on a straight line of the logarithm) not at all as far as rounding tells.
       if (!(p2 < 0)) {
-        MsgBox(peak + "  p(2) =" + NumText(p2));
+        MsgBox(peak + "  p(2) =" + NumText(p2) + "\r\nThe heights of its three points (channels " + NumText(first) +
+               " to " + NumText(last) +
+               ") have no top between them: they are nearly level, on a straight line of the logarithm, or lie "
+               "in a valley. Pick three points over the peak.");
         DropAllAmorphousPeaks();
         return;
       }
@@ -170,7 +175,9 @@ void DetermineAmorphousParameters() {
       if (!(h >= 0 && h < 1e38 && std::isfinite(area))) {
         MsgBox(peak + "  dummy =" + NumText(h) +
                (h >= 0 ? "\r\nThe height of the Gaussian through its three points lies beyond what a number can hold."
-                       : ""));
+                       : "\r\nThe top of the Gaussian through its three points would be " + NumText(std::exp(h)) +
+                             " above the background: an amorphous peak is at least 1 high. Pick three points over "
+                             "the peak."));
         DropAllAmorphousPeaks();
         return;
       }

@@ -204,6 +204,7 @@ TEST_F(AmorphousWindow, ThreePointsWithoutAGaussianOfTheirOwnAreRefused) {
   shapes.push_back({"a spike from the smallest double", at, {DBL_MIN, 1e10, DBL_MIN}});
   shapes.push_back({"the largest doubles", at, {DBL_MAX / 4, DBL_MAX, DBL_MAX / 4}});
   shapes.push_back({"a peak below a height of 1", at, {1e-300, 1e-290, 1e-300}});
+  shapes.push_back({"a peak half a count high", at, {0.25, 0.5, 0.25}});
   // Noise about a level: three heights 1000 +- 1 % drawn at random.
   std::mt19937 random(7);
   std::uniform_real_distribution<double> noise(-10, 10);
@@ -252,6 +253,12 @@ TEST_F(AmorphousWindow, ThreePointsWithoutAGaussianOfTheirOwnAreRefused) {
     } else {
       ++refused;
       EXPECT_TRUE(plat.SawMessage("invalid result of fit in DetermineAmorphousParameters : peak=1"));
+      // The refusal says why in words after its first line: not a bare number of the fit.
+      for (const std::string& m : plat.messages) {
+        if (m.find("invalid result of fit") == std::string::npos) continue;
+        const size_t line = m.find("\r\n");
+        EXPECT_TRUE(line != std::string::npos && m.size() > line + 40) << m;
+      }
       EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), before), "");
     }
     ASSERT_EQ(NAmorphousPeaks, 1);
