@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AppWindows.h"
+#include "app/QtWindowFront.h"
 #include "app/ProjectReset.h"
 #include "options/Settings.h"
 #include "app/QtLayout.h"
@@ -114,7 +115,7 @@ void Main() {
     InformDeveloperText = " Inform Program Developer!";
     SetProgramVersion();
     fMainMD->UpdateTitle();
-    ShowAbout();
+    ShowAbout(true);
     SelectXRDOpen = 0;
     TstEachSpecifiedDrive();
     if (InvalidLocationFlag) {
@@ -410,8 +411,10 @@ void CreateNewCrystCalc() {
   }
 }
 
-void ShowAbout() {
+void ShowAbout(bool splash) {
+  QtChildWindow* from = splash ? nullptr : WindowInUse();
   Bind(fAbout);
+  fAbout->OpenedFrom(from);
   fAbout->ShowWindow();
   fAbout->BringToFront();
 }

@@ -41,8 +41,9 @@ void DestroyAllWindows();
 void SampleS();
 // Creates the next single-crystal calculator and its record.
 void CreateNewCrystCalc();
-// Shows the about box without waiting.
-void ShowAbout();
+// Shows the about box without waiting: as the splash at the start, else for a Help command
+// of the window in use, to which its closing gives the front back.
+void ShowAbout(bool splash = false);
 // "&New Document" of the pattern, distribution and sample-information windows.
 void NewDocumentCommand();
 // Enables or disables those three commands.

@@ -11,6 +11,7 @@
 #include "app/QtCaptionFit.h"
 #include "app/QtClassicStyle.h"
 #include "app/QtLayout.h"
+#include "app/QtWindowFront.h"
 #include "app/Startup.h"
 #include "app/frmMainMD.h"
 #include "pattern/FrmSAED.h"
@@ -137,7 +138,10 @@ void frmAbout::Loaded() {
 void frmAbout::Unloaded() {
   if (fAbout == this) fAbout = nullptr;
   if (QuitInProgress) return;
-  // The work goes on in the pattern window.
+  // The work goes on in the window the box was asked for from, as it stood (the pattern
+  // window hidden behind a project without pictures stays hidden); after the splash, or where
+  // that window is gone, in the pattern window.
+  if (GiveFrontBackTo(openedFrom_)) return;
   FrmSAED* saed = fSAED ? fSAED : TheInstance<FrmSAED>();
   saed->ShowWindow();
   saed->EnableSAED();
