@@ -1170,10 +1170,14 @@ void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere
   if (e.qiqMadeOf.value) {
     if (e.qiqMadeOf.line == 0) {
       if (e.qiqSource.value && !e.qiqMadeOf.value->empty()) *e.qiqMadeOf.value = *e.qiqSource.value;
-    } else if (!e.qiqMadeOf.value->empty() && !KnownChoice(*e.qiqMadeOf.value, ChoiceKind::QiQ, e.memories)) {
-      const std::string instead = e.qiqSource.value ? *e.qiqSource.value : "Gross";
+    } else if (!e.qiqMadeOf.value->empty() && !KnownChoice(*e.qiqMadeOf.value, ChoiceKind::QiQMadeOf, e.memories)) {
+      // The source of [QiQ] where Q*i(Q) can be calculated from it (the background's frame
+      // may have made it another distribution since).
+      const std::string instead =
+          e.qiqSource.value && KnownChoice(*e.qiqSource.value, ChoiceKind::QiQMadeOf, e.memories) ? *e.qiqSource.value
+                                                                                                 : "Gross";
       note("[QiQ]", e.qiqMadeOf.line, "distribution the Q*i(Q) was calculated from", *e.qiqMadeOf.value,
-           ChoiceRefusal(*e.qiqMadeOf.value, ChoiceKind::QiQ, e.memories), instead);
+           ChoiceRefusal(*e.qiqMadeOf.value, ChoiceKind::QiQMadeOf, e.memories), instead);
       *e.qiqMadeOf.value = instead;
     }
   }

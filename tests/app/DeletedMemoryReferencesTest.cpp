@@ -1457,8 +1457,10 @@ TEST_F(DeletedMemoryReferences, AFitToAMemoryOfAnotherLengthKeepsEveryChannel) {
 // searched in [Peaks] and in the options alike, and [QiQ] the source of Q*i(Q) and what it was
 // calculated from. Each of these three names of the blocks set to every name of the program's
 // lists, every compare-memory name of either spelling from 0 to 9 (the project holds memories 1
-// and 2), a damaged copy of each and nothing: a name a command can choose opens as it stands,
-// in force over the options' line, without a note; any other opens with a note naming the
+// and 2), a damaged copy of each and nothing: a name a command can choose opens as it stands
+// (for what Q*i(Q) was calculated from, a distribution the list of Q*i(Q) offers: "Net" opened
+// so, and the base line then showed "Illegal value for QiQSource: Net"), in force over the
+// options' line, without a note; any other opens with a note naming the
 // file, line, block and value and the options' choice in its place (for what Q*i(Q) was
 // calculated from, the source [QiQ] names), or "Gross" where the options' line is damaged
 // alike. Opened here and in a freshly started program alike; the copy saved reopens the same
@@ -1541,7 +1543,13 @@ TEST_F(DeletedMemoryReferences, TheNamesOfThePeaksAndQiQBlocksOpenKnownOrWithANo
   };
   const std::vector<std::string> fitTargets = FitTargetNames();
   const std::vector<std::string> values = ListedNamesAndDamagedCopies();
+  // Q*i(Q) is calculated from the distributions its list offers (and the gross from the
+  // points above average, which older versions offered).
+  const std::vector<std::string> madeOfNames = {"Gross", "Gross from Corrected", "Gross Above Average", "Merged",
+                                                "Deleted Memory"};
   const auto known = [&](const std::string& v, const Name& n) {
+    if (n.option == 0 && !v.empty() && !v.starts_with("Memory"))
+      return std::find(madeOfNames.begin(), madeOfNames.end(), v) != madeOfNames.end();
     if (std::find(fitTargets.begin(), fitTargets.end(), v) != fitTargets.end() || v == "Minimal Values Along Rings")
       return true;
     for (int m = 1; m <= 2; ++m)

@@ -1126,6 +1126,68 @@ TEST_F(ProjectPairCurvesTest, WhatQiQIsMadeOfReadsBackAndOlderFilesReadWithoutIt
   EXPECT_TRUE(QiQCurve.Present);
 }
 
+// What the Q*i(Q) in hand was calculated from, set to every name of the program's lists, to
+// every compare-memory name of either spelling from 0 to 9 (the project holds none) and to a
+// damaged copy of each, with the source of [QiQ] one Q*i(Q) is calculated from ("Merged") and
+// one the background's frame gave it ("Net"): a distribution the list of Q*i(Q) offers (or
+// the gross from the points above average, which older versions offered, a memory deleted
+// since, or nothing where the arithmetic window stored it) opens as it stands; any other with
+// a note naming its line and the source in its place where Q*i(Q) is calculated from it, else
+// "Gross". A name no command of Q*i(Q) reads ("Net") opened without a word, and the base line
+// and the direct-beam correction then showed "Illegal value for QiQSource: Net".
+TEST_F(ProjectPairCurvesTest, WhatQiQWasCalculatedFromOpensKnownOrWithANote) {
+  FillAll();
+  QiQMadeOf = {"Merged", 1, 3};
+  std::vector<std::string> values = {"Gross", "Gross from Corrected", "Gross Above Average",
+                                     "Maximal Values Along Rings", "Minimal Values Along Rings", "Merged",
+                                     "Gross Integral", "Gross from Corrected Integral", "Net", "Net Above Average",
+                                     "Deleted Memory"};
+  for (int k = 0; k <= 9; ++k)
+    for (const char* spelling : {"Memory ", "Memory-"}) values.push_back(spelling + std::to_string(k));
+  const size_t listed = values.size();
+  for (size_t i = 0; i < listed; ++i) {
+    std::string v = values[i];
+    if (i % 3 == 0) v += ' ';
+    else if (i % 3 == 1) v.pop_back();
+    else std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
+    values.push_back(v);
+  }
+  values.push_back("");
+  const std::vector<std::string> known = {"Gross", "Gross from Corrected", "Gross Above Average", "Merged",
+                                          "Deleted Memory", ""};
+  for (const std::string source : {"Merged", "Net"}) {
+    QiQSource = source;
+    const std::string text = ProjectText();
+    const size_t at = text.find("\"Merged\"\r\n1\r\n3\r\n\"[QiQ End]\"");
+    ASSERT_NE(at, std::string::npos);
+    const long line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
+    for (const std::string& v : values) {
+      SCOPED_TRACE("the source " + source + ", calculated from \"" + v + "\"");
+      std::string t = text;
+      t.replace(at, 8, '"' + v + '"');
+      const ProjectImage image = Read(t);
+      ASSERT_TRUE(image.phases.pairCurves);
+      const std::string& madeOf = image.phases.pairCurves->QiQMadeOf.Source;
+      if (std::find(known.begin(), known.end(), v) != known.end()) {
+        EXPECT_TRUE(image.notes.empty()) << image.notes.front();
+        EXPECT_EQ(madeOf, v);
+        continue;
+      }
+      const std::string instead = source == "Merged" ? "Merged" : "Gross";
+      ASSERT_EQ(image.notes.size(), 1u);
+      EXPECT_EQ(image.notes[0].rfind("m.qve, line " + std::to_string(line) +
+                                         ", block [QiQ]:\r\nThe distribution the Q*i(Q) was calculated from is " +
+                                         (v.empty() ? "nothing" : '"' + v + '"') + ", and it is not taken: ",
+                                     0),
+                0u)
+          << image.notes[0];
+      EXPECT_NE(image.notes[0].find("The project opens with \"" + instead + "\" in its place."), std::string::npos)
+          << image.notes[0];
+      EXPECT_EQ(madeOf, instead);
+    }
+  }
+}
+
 TEST_F(ProjectPairCurvesTest, ACountOtherThanTheChannelsSkipsOrRefusesAsTheCurveCalls) {
   FillAll();
   const std::string text = ProjectText();
