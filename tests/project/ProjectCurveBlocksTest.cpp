@@ -937,5 +937,33 @@ TEST_F(ProjectCurveBlocksTest, TheIntegralsOfTheGrossCurvesOpenAsSaved) {
       << image.notes[0];
 }
 
+// The options kept in single precision up to the largest Single (the thresholds of the line
+// intensities and the limits of the fit), each at the largest Single, the one below it and
+// 3.402823E+38, saved and opened again: the value saved, without a note. The largest, written
+// "3.4028235E+38", was refused as beyond 3.4028234663852886E+38 and replaced with a note.
+TEST_F(ProjectCurveBlocksTest, OptionsOfSinglePrecisionOpenAsSavedUpToTheLargestSingle) {
+  float* const settings[] = {&MinInttoShow, &MinInttoIndex, &MinLl,        &MaxLl,        &MinPeakPos,
+                             &MaxPeakPos,   &MinPeakAmpl,   &MaxPeakAmpl, &MinPeakWidth, &MaxPeakWidth};
+  float kept[std::size(settings)];
+  for (size_t k = 0; k < std::size(settings); ++k) kept[k] = *settings[k];
+  const float largest = std::numeric_limits<float>::max();
+  for (size_t k = 0; k < std::size(settings); ++k)
+    for (const float v : {largest, std::nextafter(largest, 0.0f), 3.402823e38f}) {
+      SCOPED_TRACE("setting " + std::to_string(k) + " at " + std::to_string(v));
+      Clear();
+      Fill();
+      *settings[k] = v;
+      const std::string text = ProjectText();
+      *settings[k] = kept[k];
+      ProjectImage image = ProjectImage::FromState(true);
+      ASSERT_NO_THROW(ReadProjectText(text, "l.qve", image));
+      EXPECT_TRUE(image.notes.empty()) << image.notes.front();
+      image.Install();
+      EXPECT_EQ(*settings[k], v);
+      EXPECT_EQ(ProjectText(), text);
+    }
+  for (size_t k = 0; k < std::size(settings); ++k) *settings[k] = kept[k];
+}
+
 }  // namespace
 }  // namespace qv::test
