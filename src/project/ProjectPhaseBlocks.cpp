@@ -1988,7 +1988,11 @@ bool ReadSectionCount(BlockReader& b, int16_t rdim, Mismatch mismatch, bool* pas
   }
   const std::string cause = ChannelCountMismatch(count, rdim);
   if (mismatch == Mismatch::SkipAndStop) b.Refuse(cause);
-  b.Cursor().Note(b.Where() + ":\r\n" + Sentence(cause) + ". The project opens without this curve.");
+  // The block is passed over whole: the note says what goes with it.
+  const std::string without = b.Keyword() == "[f]"          ? "the amplitudes <f>^2 and <f^2> and their structure"
+                              : b.Keyword() == "[BaseLine]" ? "the base line and its mode"
+                                                            : "this curve";
+  b.Cursor().Note(b.Where() + ":\r\n" + Sentence(cause) + ". The project opens without " + without + ".");
   b.Finish();
   if (passedOver) *passedOver = true;
   return false;

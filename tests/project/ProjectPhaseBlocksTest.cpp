@@ -1257,6 +1257,10 @@ TEST_F(ProjectPairCurvesTest, EitherCurveOfTheAmplitudesCountingOtherChannelsPas
                                     ", but the distribution ([Gross]) counts 3"),
                 std::string::npos)
           << image.notes[0];
+      // Passed over whole, as the note says.
+      EXPECT_NE(image.notes[0].find(". The project opens without the amplitudes <f>^2 and <f^2> and their structure."),
+                std::string::npos)
+          << image.notes[0];
       ASSERT_TRUE(image.phases.pairCurves);
       const PairCurvesImage& m = *image.phases.pairCurves;
       EXPECT_FALSE(m.fExistFlag);
@@ -1300,6 +1304,8 @@ TEST_F(ProjectPairCurvesTest, ABaseLineCountingOtherChannelsPassesItsModeOverToo
                                     std::to_string(n) + (n == 1 ? " channel" : " channels") +
                                     ", but the distribution ([Gross]) counts 3"),
                 std::string::npos)
+          << image.notes[0];
+      EXPECT_NE(image.notes[0].find(". The project opens without the base line and its mode."), std::string::npos)
           << image.notes[0];
       ASSERT_TRUE(image.phases.pairCurves);
       const PairCurvesImage& m = *image.phases.pairCurves;
