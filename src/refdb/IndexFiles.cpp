@@ -219,6 +219,18 @@ bool BuildPdfIndexFiles() {
     for (const auto& t : temporaries) std::remove(t.c_str());
     temporaries.clear();
   };
+  // A card file located by the user moves the database folder of the settings, where the
+  // options window (offered when the index folder is missing) shows it; a build that does not
+  // complete puts the folder back, unless the options window changed it meanwhile.
+  struct LocatedFolder {
+    std::string drive = Drive_Pdf, path = Path_Pdf, movedDrive, movedPath;
+    bool moved = false, completed = false;
+    ~LocatedFolder() {
+      if (!moved || completed || Drive_Pdf != movedDrive || Path_Pdf != movedPath) return;
+      Drive_Pdf = drive;
+      Path_Pdf = path;
+    }
+  } located;
   try {
     // The card file, located by the user when it is not where the settings say.
     std::unique_ptr<CardFile> file;
@@ -238,6 +250,9 @@ bool BuildPdfIndexFiles() {
       file = std::make_unique<CardFile>(chosen.fileName);
       // The folder of a card file chosen and taken becomes the default; one refused leaves it.
       FollowFolderOf(chosen.fileName, Drive_Pdf, Path_Pdf);
+      located.moved = true;
+      located.movedDrive = Drive_Pdf;
+      located.movedPath = Path_Pdf;
     }
     // The index folder, corrected in the options window or given up.
     while (!FolderExists(IndexFolder())) {
@@ -327,6 +342,7 @@ bool BuildPdfIndexFiles() {
         return false;
       }
     temporaries.clear();
+    located.completed = true;
     MsgBox("Index generation completed");
     return true;
   } catch (const RefdbRefusal& e) {

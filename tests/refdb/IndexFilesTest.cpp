@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -123,6 +124,55 @@ TEST_F(IndexFiles, ACardFileRefusedLeavesTheDatabaseFolder) {
   EXPECT_EQ(plat.PendingAnswers(), 0u);
   EXPECT_EQ(Bytes(IndexFileName(8)), old);
   EXPECT_EQ(Drive_Pdf + Path_Pdf, folder);
+}
+
+// A card file located in another folder and taken, the build then ended before it completes
+// (the missing index folder's question cancelled, the build interrupted): the database folder
+// of the settings goes back where it was, as at the dialog's Cancel, and the old set stays; it
+// stayed at the located file's folder. A build that completes keeps the located folder.
+TEST_F(IndexFiles, ABuildThatDoesNotCompleteLeavesTheDatabaseFolder) {
+  Cards({CardRecord("Fe2 O3", "000001", '7')});
+  Build();
+  const std::string old = Bytes(IndexFileName(8));
+  const std::string folder = Drive_Pdf + Path_Pdf, elsewhere = Path_Pdf + "elsewhere/";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::remove(Path_Pdf + "Pdf2.dat");
+  WriteCardFile(elsewhere + "Pdf2.dat", {CardRecord("Si O2", "000001", '7'), CardRecord("Si", "000002", '7')});
+  const auto locate = [&] {
+    plat.AnswerMsgBox(MsgResult::OK, "You do not seem to have a legal copy");
+    plat.AnswerFile(elsewhere + "Pdf2.dat", 1, "Open Pdf2 database");
+  };
+  struct Ending {
+    const char* name;
+    std::function<void()> answer;
+  };
+  const Ending endings[] = {
+      {"the index folder's question cancelled",
+       [&] {
+         Path_PdfIndex = "gone/";
+         plat.AnswerMsgBox(MsgResult::Cancel, "seems NOT to exist");
+       }},
+      {"the build interrupted",
+       [&] {
+         plat.onDoEvents = [] { UserAbort = true; };
+         plat.AnswerMsgBox(MsgResult::Yes, "Are you sure you want to interrupt building the index files");
+       }},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    locate();
+    e.answer();
+    EXPECT_FALSE(BuildPdfIndexFiles());
+    plat.onDoEvents = nullptr;
+    Path_PdfIndex = "index/";
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(Bytes(IndexFileName(8)), old);
+    EXPECT_EQ(Drive_Pdf + Path_Pdf, folder);
+  }
+  locate();
+  Build();
+  EXPECT_EQ(Drive_Pdf + Path_Pdf, elsewhere);
+  EXPECT_EQ(Bytes(IndexFileName(14)), Ints({3, 3, 1, 1, 2, 2}));
 }
 
 // Every way a build can end before it completes leaves the old set as it was.
