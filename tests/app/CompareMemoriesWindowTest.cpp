@@ -45,6 +45,7 @@
 #include "state/RadialState.h"
 #include "support/ProgramState.h"
 #include "support/TypedNumbers.h"
+#include "support/RefusedFiles.h"
 #include "state/RautoMax.h"
 #include "state/ResultDocuments.h"
 
@@ -191,29 +192,14 @@ TEST_F(CompareMemoriesWindowTest, ADistributionFileRefusedLeavesTheDistributionF
     std::ifstream in(good, std::ios::binary);
     whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  std::vector<std::pair<std::string, std::string>> contents = {{"no distribution file", "a picture, say\r\n"},
-                                                               {"an empty file", ""}};
-  for (size_t cut : {whole.size() / 8, whole.size() / 2})
-    contents.emplace_back("cut after " + std::to_string(cut) + " bytes", whole.substr(0, cut));
-  std::vector<std::pair<std::string, std::string>> files = {{"a .chi file", chi}};
-  for (const auto& [name, content] : contents) {
-    const std::string path = elsewhere + "refused" + std::to_string(files.size()) + ".dat";
-    std::ofstream(path, std::ios::binary) << content;
-    files.emplace_back(name, path);
-  }
-  files.emplace_back("a folder", elsewhere + "folder.dat");
-  std::filesystem::create_directories(files.back().second);
-  for (const auto& [name, path] : files) {
-    SCOPED_TRACE(name);
-    plat.messages.clear();
-    plat.AnswerFile(path, 1, "Open ... ");
-    plat.answerUnscripted = true;
-    Item("mnuFileLoadToIndividualMemory", 2)->trigger();
-    plat.answerUnscripted = false;
-    EXPECT_FALSE(plat.messages.empty()) << "refused without a word";
-    EXPECT_EQ(NCompareMemories, 1);
-    EXPECT_EQ(Drive_distribution + Path_distribution, settled);
-  }
+  const auto files = RefusedFiles(elsewhere, ".dat", {{"no distribution file", "a picture, say\r\n"}, {"an empty file", ""}},
+                                  whole, {whole.size() / 8, whole.size() / 2}, {{"a .chi file", chi}});
+  ExpectEachRefused(
+      plat, files, 1, "Open ... ", [this] { Item("mnuFileLoadToIndividualMemory", 2)->trigger(); },
+      [&] {
+        EXPECT_EQ(NCompareMemories, 1);
+        EXPECT_EQ(Drive_distribution + Path_distribution, settled);
+      });
   plat.AnswerFile(good, 1, "Open ... ");
   Item("mnuFileLoadToIndividualMemory", 2)->trigger();
   EXPECT_EQ(NCompareMemories, 2);

@@ -16,6 +16,7 @@
 #include "pattern/PatternWindowFixture.h"
 #include "state/DistributionState.h"
 #include "state/PictureState.h"
+#include "support/RefusedFiles.h"
 
 namespace qv::test {
 namespace {
@@ -164,33 +165,20 @@ TEST_F(StructureMenu, AFileRefusedLeavesTheStructureFolder) {
     std::ifstream in(good, std::ios::binary);
     whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  std::vector<std::pair<std::string, std::string>> contents = {
-      {"no structure file", "a picture, say\r\n"},
-      {"an empty file", ""},
-      {"a cell that cannot exist",
-       "\"Quorvane\"\r\n\" V_1.0.0\"\r\n\"Flat\"\r\n6,\"Cubic\"\r\n4,4,4,90,90,180\r\n225,\"F m -3 m\"\r\n1\r\n"
-       "1,\"Cu\",1,\"1 a\",0,0,0,0,29,0,0\r\n"}};
-  for (size_t cut : {whole.size() / 4, whole.size() / 2, whole.size() * 3 / 4})
-    contents.emplace_back("cut after " + std::to_string(cut) + " bytes", whole.substr(0, cut));
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const auto& [name, content] : contents) {
-    const std::string path = elsewhere + "refused" + std::to_string(files.size()) + ".str";
-    std::ofstream(path, std::ios::binary) << content;
-    files.emplace_back(name, path);
-  }
-  files.emplace_back("a folder", elsewhere + "folder.str");
-  std::filesystem::create_directories(files.back().second);
-  for (const auto& [name, path] : files) {
-    SCOPED_TRACE(name);
-    plat.messages.clear();
-    plat.AnswerFile(path, 1, "Open");
-    plat.answerUnscripted = true;
-    MenuItem(w, "mnuStructureLoad")->trigger();
-    plat.answerUnscripted = false;
-    EXPECT_FALSE(plat.messages.empty()) << "refused without a word";
-    EXPECT_EQ(Drive_structure + Path_structure, settled);
-    EXPECT_EQ(CurrentStructure.Name, "Cu");
-  }
+  const auto files =
+      RefusedFiles(elsewhere, ".str",
+                   {{"no structure file", "a picture, say\r\n"},
+                    {"an empty file", ""},
+                    {"a cell that cannot exist",
+                     "\"Quorvane\"\r\n\" V_1.0.0\"\r\n\"Flat\"\r\n6,\"Cubic\"\r\n4,4,4,90,90,180\r\n225,\"F m -3 m\"\r\n1\r\n"
+                     "1,\"Cu\",1,\"1 a\",0,0,0,0,29,0,0\r\n"}},
+                   whole, {whole.size() / 4, whole.size() / 2, whole.size() * 3 / 4});
+  ExpectEachRefused(
+      plat, files, 1, "Open", [this] { MenuItem(w, "mnuStructureLoad")->trigger(); },
+      [&] {
+        EXPECT_EQ(Drive_structure + Path_structure, settled);
+        EXPECT_EQ(CurrentStructure.Name, "Cu");
+      });
   plat.messages.clear();
   plat.AnswerFile(good, 1, "Open");
   MenuItem(w, "mnuStructureLoad")->trigger();

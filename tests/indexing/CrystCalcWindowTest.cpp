@@ -60,6 +60,7 @@
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "support/MenuClick.h"
+#include "support/RefusedFiles.h"
 
 namespace qv::test {
 namespace {
@@ -633,32 +634,19 @@ TEST_F(CrystCalcWindowTest, AStructureFileRefusedLeavesTheStructureFolder) {
   std::filesystem::create_directories(elsewhere);
   const std::string whole =
       "\"Quorvane\"\r\n\"1.0.0\"\r\n\"Ni\"\r\n6,\"Cubic\"\r\n3.524,3.524,3.524,90,90,90\r\n225,\"F m -3 m\"\r\n1\r\n";
-  std::vector<std::pair<std::string, std::string>> contents = {
-      {"no structure file", "\"Other\"\r\n"},
-      {"an empty file", ""},
-      {"a cell that cannot exist",
-       "\"Quorvane\"\r\n\"1.0.0\"\r\n\"Flat\"\r\n6,\"Cubic\"\r\n4,4,4,90,90,180\r\n225,\"F m -3 m\"\r\n1\r\n"}};
-  for (size_t cut : {whole.size() / 4, whole.size() / 2, whole.size() * 3 / 4})
-    contents.emplace_back("cut after " + std::to_string(cut) + " bytes", whole.substr(0, cut));
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const auto& [name, content] : contents) {
-    const std::string path = elsewhere + "refused" + std::to_string(files.size()) + ".str";
-    std::ofstream(path, std::ios::binary) << content;
-    files.emplace_back(name, path);
-  }
-  files.emplace_back("a folder", elsewhere + "folder.str");
-  std::filesystem::create_directories(files.back().second);
-  for (const auto& [name, path] : files) {
-    SCOPED_TRACE(name);
-    plat.messages.clear();
-    plat.AnswerFile(path, 1, "Open ... ");
-    plat.answerUnscripted = true;
-    MenuItem(w, "mnuCrystCalcLoad")->trigger();
-    plat.answerUnscripted = false;
-    EXPECT_FALSE(plat.messages.empty()) << "refused without a word";
-    EXPECT_EQ(Drive_structure + Path_structure, settled);
-    EXPECT_EQ(CurrentIndexingStructure.Name, "Al");
-  }
+  const auto files =
+      RefusedFiles(elsewhere, ".str",
+                   {{"no structure file", "\"Other\"\r\n"},
+                    {"an empty file", ""},
+                    {"a cell that cannot exist",
+                     "\"Quorvane\"\r\n\"1.0.0\"\r\n\"Flat\"\r\n6,\"Cubic\"\r\n4,4,4,90,90,180\r\n225,\"F m -3 m\"\r\n1\r\n"}},
+                   whole, {whole.size() / 4, whole.size() / 2, whole.size() * 3 / 4});
+  ExpectEachRefused(
+      plat, files, 1, "Open ... ", [w] { MenuItem(w, "mnuCrystCalcLoad")->trigger(); },
+      [&] {
+        EXPECT_EQ(Drive_structure + Path_structure, settled);
+        EXPECT_EQ(CurrentIndexingStructure.Name, "Al");
+      });
   std::ofstream(elsewhere + "Ni.str", std::ios::binary) << whole;
   plat.AnswerFile(elsewhere + "Ni.str", 1, "Open ... ");
   MenuItem(w, "mnuCrystCalcLoad")->trigger();
