@@ -945,9 +945,10 @@ void frmChart::mnuFileSaveImageGraph_Click() {
            "Permission denied" + InformDeveloperText);
     return;
   }
-  SaveFileName = chosen;
-  // The saved file's folder is the output location from now on.
-  FollowFolderOf(SaveFileName, Drive_output, Path_output);
+  // The picture of the chart is no rendering of the pattern window: the name of that rendering
+  // (SaveFileName, which the Show menu and the grey levels compare with the display files)
+  // stays. The saved file's folder is the output location from now on.
+  FollowFolderOf(chosen, Drive_output, Path_output);
   if (MsgBox("Do you also want to save the Working Environment ?", MsgButtons::YesNoCancel) == MsgResult::Yes)
     if (ShellServices.SaveTextQVEnvironment) ShellServices.SaveTextQVEnvironment();
 }

@@ -126,20 +126,22 @@ void mnuFileSaveSelection_Click() {
     SelectionFlags[kRectangleSelected] = false;
     UserAbort = false;  // a cancel left over from an earlier operation must not stop this one
     DisableWindows();
-    // The name of the rendering and the output folder follow only a rendering written: a
-    // write that failed leaves them.
+    // The selection's rendering is written under its own name; the pattern window goes on
+    // showing its picture, whose rendering's name (compared by the Show menu and the grey
+    // levels with the display files) stays. The output folder follows only a file written.
     const std::string renderingBefore = FNameBmpOut;
+    std::string writing;
     try {
       const std::string bmp =
           AskSave("Save rendering file of the selected area as ... ", PatternTitle + "_crop.bmp", kBmpFilter);
       if (bmp.empty()) {
         UserAbort = true;
       } else {
-        FNameBmpOut = bmp;
+        FNameBmpOut = writing = bmp;
         Status("Saving rendering file of the selected area. Please wait ...");
         ErrorOccurred = false;
         SaveClipBmp();
-        if (ErrorOccurred) FNameBmpOut = renderingBefore;
+        FNameBmpOut = renderingBefore;
         if (!ErrorOccurred) {
           FollowFolderOf(bmp, Drive_output, Path_output);
           const std::string dat = AskSave("Save true data of the selected area as ... ",
@@ -148,7 +150,7 @@ void mnuFileSaveSelection_Click() {
             UserAbort = true;
           } else {
             Status("Saving true data of the selected area. Please wait ...");
-            std::string name = dat;
+            std::string name = writing = dat;
             WriteReal4Dat(name);
             // Only a save carried to its end gives the hints back.
             HintActiveFlag = SavedHintActiveFlag;
@@ -156,9 +158,9 @@ void mnuFileSaveSelection_Click() {
         }
       }
     } catch (const std::exception& e) {
-      MsgBox("Error in saving file: " + FNameBmpOut + " Error " + std::to_string(ErrNumber(e)) + InformDeveloperText);
-      ErrorOccurred = true;
       FNameBmpOut = renderingBefore;
+      MsgBox("Error in saving file: " + writing + " Error " + std::to_string(ErrNumber(e)) + InformDeveloperText);
+      ErrorOccurred = true;
     }
     EndRectangleMode();
     EnableWindows();
