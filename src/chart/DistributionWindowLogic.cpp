@@ -367,6 +367,12 @@ void PickPeakAndValley(int16_t channel, PickModeView& view, const std::string& c
   if (!IsOneOf(curve, {"Net Above Average", "Net", "Gross from Corrected", "Gross"}))
     Status("You activated a point from graph: '" + curve + " while " + BKGSource + " was selected for fitting");
   if (HintActiveFlag) view.ShowHintFrame();
+  // The point's number is taken as the channel, whose gross value is read: a point of a longer
+  // curve (a compare memory, the merged distribution) beyond the last channel has none.
+  if ((PBIndex == 0 || PBIndex == 1) &&
+      !ChannelOfTheDistribution(channel, curve, PBIndex == 0 ? "The peak of the centre refinement"
+                                                             : "The valley of the centre refinement"))
+    return;
   if (PBIndex == 0) {
     PeakR = channel;
     view.SetPeakText(IntText(channel));

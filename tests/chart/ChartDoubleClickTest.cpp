@@ -419,6 +419,58 @@ TEST_F(DoubleClickTest, PeakAndValley) {
   EXPECT_EQ(ValleyR, 70);
 }
 
+// The peak and the valley of the centre refinement picked on points of every curve drawn, a
+// compare memory and the merged distribution longer than the distribution among them: a point
+// whose number is a channel of the distribution is taken with the gross value there; one
+// beyond the last channel is refused in words, nothing picked, where the gross value was read
+// past its end ("Error in ChartRadInt_PointActivated: 9 : Subscript out of range").
+TEST_F(DoubleClickTest, PeakAndValleyArePointsOfTheDistributionsChannels) {
+  SetCurves({"Gross", "Net", "Selected Background Points", "Marker 1", "Memory 2", "Merged",
+             "Minimal Values Along Rings"},
+            Rdim + 40);
+  PBSelectionActive = true;
+  BKGSource = "Gross";
+  ChartPickHooks.CheckPBPoints = [] {};
+  int refused = 0;
+  for (const auto& [series, curve] : {std::pair{1, "Gross"}, {9, "Memory 2"}, {11, "Merged"}})
+    for (int point = Rdim - 3; point <= Rdim + 40; ++point)
+      for (int16_t pick : {0, 1}) {
+        SCOPED_TRACE("series " + std::to_string(series) + " point " + std::to_string(point) + " pick " +
+                     std::to_string(pick));
+        PBIndex = pick;
+        PeakR = ValleyR = -7;
+        PeakGrossValue = ValleyGrossValue = -7;
+        plat.messages.clear();
+        plat.answerUnscripted = true;
+        DoubleClick(series, point);
+        plat.answerUnscripted = false;
+        EXPECT_FALSE(plat.SawMessage("Error in"));
+        if (point <= Rdim) {
+          EXPECT_EQ(plat.messages, std::vector<std::string>{});
+          EXPECT_EQ(pick == 0 ? PeakR : ValleyR, point);
+          EXPECT_EQ(pick == 0 ? PeakGrossValue : ValleyGrossValue, Gross(point));
+          EXPECT_EQ(PBIndex, pick + 1);
+          continue;
+        }
+        ++refused;
+        ASSERT_EQ(plat.messages.size(), 1u);
+        EXPECT_EQ(plat.messages[0], std::string(pick == 0 ? "The peak" : "The valley") +
+                                        " of the centre refinement is a channel of the distribution, from 1 to " +
+                                        std::to_string(Rdim) + "; the point double-clicked on \"" +
+                                        curve + "\" lies at channel " + std::to_string(point) +
+                                        ". Please double-click on another point.");
+        EXPECT_EQ(PBIndex, pick);
+        EXPECT_EQ(PeakR, -7);
+        EXPECT_EQ(ValleyR, -7);
+        EXPECT_EQ(PeakGrossValue, -7);
+        EXPECT_EQ(ValleyGrossValue, -7);
+      }
+  EXPECT_EQ(refused, 3 * 40 * 2);
+  PBSelectionActive = false;
+  PBIndex = 0;
+  ChartPickHooks.CheckPBPoints = nullptr;
+}
+
 TEST_F(DoubleClickTest, BackgroundPointsAreKeptInChannelOrder) {
   BKGSelectionActive = true;
   BKGSource = "Gross";
@@ -537,10 +589,11 @@ TEST_F(DoubleClickTest, CorrelationReadOutComesLastAfterTheOtherTests) {
 
 TEST_F(DoubleClickTest, AFailureIsReportedAndKeepsWhatWasStored) {
   PBSelectionActive = true;
+  Gross.Erase();  // a channel the gross distribution does not hold
   plat.AnswerMsgBox(MsgResult::OK, "Error in ChartRadInt_PointActivated: 9 : Subscript out of range");
-  DoubleClick(1, 500);  // beyond the gross distribution
-  EXPECT_EQ(PeakR, 500);
-  EXPECT_EQ(SelectedPoint, 500);
+  DoubleClick(1, 50);
+  EXPECT_EQ(PeakR, 50);
+  EXPECT_EQ(SelectedPoint, 50);
   EXPECT_FALSE(ErrorOccurred);
 }
 
