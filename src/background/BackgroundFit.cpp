@@ -823,6 +823,22 @@ BackgroundFrameKept KeepBackgroundFrameStores() {
   // A memory added beside the frame showed the memories, though the frame may have shown
   // them already (a memory chosen as the source): they stay shown.
   auto memoriesAdded = std::make_shared<unsigned long>(CompareMemoriesAdded());
+  // The series the memories and markers were drawn in, which the project keeps: a source
+  // shown alone is drawn in other series, and a curve hidden again keeps its own.
+  const auto seriesOf = [](const VbArray<PropertiesOfACurve>& records) {
+    std::vector<int16_t> series;
+    if (records.IsAllocated())
+      for (long i = records.LBound(); i <= records.UBound(); ++i) series.push_back(records(i).SeriesNumber);
+    return series;
+  };
+  const auto putBackSeries = [](VbArray<PropertiesOfACurve>& records, const std::vector<int16_t>& series) {
+    if (!records.IsAllocated()) return;
+    for (long i = records.LBound(); i <= records.UBound(); ++i)
+      if (static_cast<size_t>(i - records.LBound()) < series.size())
+        records(i).SeriesNumber = series[static_cast<size_t>(i - records.LBound())];
+  };
+  auto drawnIn = std::make_shared<std::pair<std::vector<int16_t>, std::vector<int16_t>>>(
+      seriesOf(MemoryProperties), seriesOf(MarkerProperties));
   BackgroundFrameKept kept;
   kept.seen = [=] {
     points->Seen(), choices->Seen(), model->Seen(), result->Seen(), flags->Seen();
@@ -842,6 +858,9 @@ BackgroundFrameKept KeepBackgroundFrameStores() {
   kept.putBack = [=] {
     points->PutBack(), choices->PutBack(), model->PutBack(), result->PutBack(), flags->PutBack();
     for (const Shown& s : *shown) *s.flag = s.atOpen;
+    // The redraw that follows gives the curves shown their series anew.
+    putBackSeries(MemoryProperties, drawnIn->first);
+    putBackSeries(MarkerProperties, drawnIn->second);
   };
   kept.besideTheFrame = [=](const std::function<void()>& change, const std::vector<const void*>& written) {
     const auto c = choices->Now();

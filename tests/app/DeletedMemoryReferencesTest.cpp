@@ -987,6 +987,91 @@ TEST_F(DeletedMemoryReferences, ABackgroundFrameCancelledAfterTheArithmeticStore
   EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the arithmetic's alone";
 }
 
+// The background frame open on memory 1 as its source (which shows the hidden memories alone,
+// each in a series of its own) or with a point of Gross, while the memories are deleted, copied
+// (into a free memory and into a full list), replaced by the arithmetic window or left alone,
+// then its Cancel, once or twice: every store and the project saved are those of the command
+// beside alone. The Cancel left the memories' records with the series the source was drawn
+// in, which the project saves, though the memories were hidden again.
+TEST_F(DeletedMemoryReferences, TheBackgroundFrameCancelledLeavesWhatEachMemoryCommandBesideDid) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  const auto hideMemories = [this] {
+    Chart("mnuShowSelect")->trigger();
+    ASSERT_NE(fShow, nullptr);
+    if (fShow->Check1[6]->isChecked()) fShow->Check1[6]->click();
+    fShow->CmdOKShow->click();
+    ASSERT_FALSE(ShowCompareMemories);
+  };
+  LoadScaledGross(2);
+  LoadScaledGross(3);
+  hideMemories();
+  const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve";
+  Saved(two);
+  for (int factor : {4, 5, 6}) LoadScaledGross(factor);
+  hideMemories();
+  Saved(five);
+  const auto scaleIntoMemory2 = [this] {
+    Chart("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    fMath->OptScale->click();
+    fMath->TxtScaleFactor->setText("2");
+    fMath->LstDist1->setCurrentRow(0);
+    fMath->LstResult->setCurrentRow(1);
+    fMath->CmdApplyMath->click();
+    fMath->CmdCancelMath->click();
+  };
+  const struct {
+    const char* name;
+    const std::string* project;
+    std::function<void()> run;
+  } besides[] = {
+      {"nothing beside", &two, [] {}},
+      {"memory 1 deleted", &two, [this] { fChart->MenuEntry("mnuCompareDeleteIndividual", 1)->trigger(); }},
+      {"memory 2 deleted", &two, [this] { fChart->MenuEntry("mnuCompareDeleteIndividual", 2)->trigger(); }},
+      {"all deleted, then Gross copied", &two,
+       [this] {
+         Chart("mnuCompareDeleteAll")->trigger();
+         Chart("mnuDistributionGross")->trigger();
+       }},
+      {"Gross copied", &two, [this] { Chart("mnuDistributionGross")->trigger(); }},
+      {"Gross copied into a full list", &five, [this] { Chart("mnuDistributionGross")->trigger(); }},
+      {"memory 2 replaced by the arithmetic", &two, scaleIntoMemory2},
+  };
+  for (const auto& b : besides)
+    for (const bool onMemory : {true, false})
+      for (const int cancels : {1, 2}) {
+        SCOPED_TRACE(std::string(b.name) + (onMemory ? ", Memory 1 as the source" : ", a point of Gross") +
+                     (cancels == 2 ? ", Cancel twice" : ""));
+        Open(*b.project);
+        plat.answerUnscripted = true;
+        b.run();
+        plat.answerUnscripted = false;
+        if (HasFatalFailure()) return;
+        const std::string stores = work(), file = Saved(alone);
+
+        Open(*b.project);
+        plat.answerUnscripted = true;
+        Chart("mnuProcessBackground")->trigger();
+        ASSERT_TRUE(fChart->FrmBkg->isVisible());
+        if (onMemory) {
+          Choose(fChart->LstFitBKGTo, "Memory 1");
+          ASSERT_TRUE(ShowCompareMemories);
+        } else {
+          DoubleClickOnCurve("Gross", 45);
+        }
+        b.run();
+        for (int k = 0; k < cancels; ++k) fChart->CmdCancelBkg->click();
+        plat.answerUnscripted = false;
+        if (HasFatalFailure()) return;
+        EXPECT_FALSE(fChart->FrmBkg->isVisible());
+        EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+        EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the command's alone";
+      }
+}
+
 // A project whose fit target, as its options keep it, names no distribution of the project
 // (edited by hand: another name, an empty line, a memory number beyond five or one the file
 // does not hold) opens with a note and the background's source as its fit target. One whose
