@@ -44,12 +44,17 @@ void StatusText(const std::string& text) { Plat().SetStatusText(StatusPanel::Sta
 // memories, and the adjustment's end leaves them shown.
 unsigned long memoriesAddedAtStart = 0;
 
-void RestoreShownCurves() {
+// The curves shown as the adjustment found them, a memory added since shown.
+void ShowCurvesAsBeforeTheAdjustment() {
   const bool memoriesShown = ShowCompareMemories;
   const auto& catalogue = CurveCatalogue();
   for (int b = 0; b <= 26; ++b)
     if (catalogue[static_cast<size_t>(b)].Flag) *catalogue[static_cast<size_t>(b)].Flag = CurvesShownBeforeSpline[static_cast<size_t>(b)];
   if (CompareMemoriesAdded() != memoriesAddedAtStart) ShowCompareMemories = memoriesShown;
+}
+
+void RestoreShownCurves() {
+  ShowCurvesAsBeforeTheAdjustment();
   RefreshShowCheckBoxes();
 }
 
@@ -129,6 +134,22 @@ void BackgroundPointKey(int key, ManualPointView& view) {
 }
 
 }  // namespace
+
+CurvesShownBesideTheAdjustment::CurvesShownBesideTheAdjustment() {
+  if (!SplineShownFlag || !ShowOnlySplineFlag) return;
+  const auto& catalogue = CurveCatalogue();
+  for (size_t b = 0; b < shown_.size(); ++b)
+    if (catalogue[b].Flag) shown_[b] = *catalogue[b].Flag;
+  active_ = true;
+  ShowCurvesAsBeforeTheAdjustment();
+}
+
+CurvesShownBesideTheAdjustment::~CurvesShownBesideTheAdjustment() {
+  if (!active_) return;
+  const auto& catalogue = CurveCatalogue();
+  for (size_t b = 0; b < shown_.size(); ++b)
+    if (catalogue[b].Flag) *catalogue[b].Flag = shown_[b];
+}
 
 int16_t SplineKnotSpacingFor(long rdim, bool directBeam) {
   const double s = RoundHalfEven(static_cast<double>(rdim) / (directBeam ? 250.0 : 40.0));

@@ -7,6 +7,7 @@
 // the curve's value and SplineCurveY its Q at each channel 1..Rdim; SplineKnotX holds the
 // knot values and SplineKnotY their Q.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,6 +49,21 @@ class ManualPointView {
   virtual void RefreshMenus() = 0;
   // The background points were moved or one was deleted: the frame's list follows.
   virtual void BackgroundPointsChanged() {}
+};
+
+// While the knots are adjusted (every other curve hidden, the working curve drawn alone), the
+// curves shown as the adjustment found them, for as long as the object lives: a project saved
+// meanwhile holds the work as it is shown without the adjustment, not the adjustment's view.
+class CurvesShownBesideTheAdjustment {
+ public:
+  CurvesShownBesideTheAdjustment();
+  ~CurvesShownBesideTheAdjustment();
+  CurvesShownBesideTheAdjustment(const CurvesShownBesideTheAdjustment&) = delete;
+  CurvesShownBesideTheAdjustment& operator=(const CurvesShownBesideTheAdjustment&) = delete;
+
+ private:
+  std::array<bool, 27> shown_{};
+  bool active_ = false;
 };
 
 // The step of one key press and the fine-step switch of the background points (form state

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "background/ManualPoints.h"
 #include "common/CommonState.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
@@ -1128,6 +1129,9 @@ void SaveGeneralInfo(ProjectWriter& w) {
 namespace {
 
 void WriteProject(ProjectWriter& w) {
+  // Knots adjusted on the chart hide the other curves while they are moved: the file holds
+  // the curves shown as the work shows them.
+  const CurvesShownBesideTheAdjustment shown;
   SaveGeneralInfo(w);
   // The distribution group stands on a gross distribution of at least one channel; the
   // peaks, markers, memories and pair-correlation curves follow it.

@@ -449,6 +449,36 @@ TEST_F(ManualPointsWindowTest, AProjectOpenedClosesTheFramesOfTheArithmetic) {
   }
 }
 
+// The project saved from the File menu while the knots of the arithmetic's spline wait on
+// the chart (every other curve hidden, the working curve drawn alone): the file holds the
+// curves shown as the work shows them, the same as saved before the spline was asked for. The
+// file held every curve hidden, and the project opened again showed none.
+TEST_F(ManualPointsWindowTest, AProjectSavedWhileTheKnotsWaitHoldsTheCurvesShown) {
+  Item("mnuDistributionGross")->trigger();
+  ASSERT_TRUE(ShowGross && ShowCompareMemories);
+  const std::string before = TempDir() + "before.qve", during = TempDir() + "during.qve";
+  const std::string file = Saved(before);
+  Item("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
+  fMath->OptSpline->click();
+  fMath->LstDist1->setCurrentRow(0);
+  fMath->LstResult->setCurrentRow(0);
+  fMath->CmdApplyMath->click();
+  ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+  Select(NTombRows, 3);
+  Key(kPageUp);
+  ASSERT_FALSE(ShowGross);
+  EXPECT_TRUE(Saved(during) == file) << "the file holds the adjustment's view";
+  EXPECT_FALSE(ShowGross) << "the adjustment goes on as it was";
+  EXPECT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+  // Opened again, the project shows what was shown before the spline.
+  fChart->CmdCancelSpline->click();
+  fMath->CmdCancelMath->click();
+  Open(during);
+  EXPECT_TRUE(ShowGross);
+  EXPECT_TRUE(ShowCompareMemories);
+}
+
 TEST_F(ManualPointsWindowTest, BackgroundPointsMovedAndDeletedWithTheKeys) {
   Item("mnuProcessBackground")->trigger();
   Choose(fChart->LstBKGShape, "Polinomial");
