@@ -137,17 +137,21 @@ void PutBackCorrectionStart() {
 }
 
 void KeepCorrectionStart() {
+  // The knots of the arithmetic's spline still waiting on the chart end as by their Cancel:
+  // the correction adjusts its own curve in the same frame, and its Cancel comes back to the
+  // work without them.
+  CancelMathSplineAdjustment();
   auto kept = std::make_shared<StoresKept<
       bool, bool, bool, bool, double, double, double, int16_t, int16_t, int16_t, int16_t, DistributionCurve,
       DistributionCurve, VbArray<double>, VbArray<double>, double, double, VbArray<double>, VbArray<double>, int16_t,
       int16_t, VbArray<long>, VbArray<double>, std::string, bool, bool, bool, bool, bool, int16_t,
-      std::array<bool, 27>, bool, double, int16_t, int16_t, int16_t>>(
+      std::array<bool, 27>, bool, double, int16_t, int16_t, int16_t, bool>>(
       BaseLineModeFlag, DirectBeamCorrectionModeFlag, XAxisAuto, YAxisAuto, XMaxR, XMaxQ, XMax2Theta, LowerChannel,
       RautoMax, WindowLeftChannel, WindowRightChannel, DirectBeamCorrectionCurve, BaseLineCurve, SplineCurveX,
       SplineCurveY, SplineCurveMax, SplineCurveMin, SplineKnotX, SplineKnotY, SplineKnotSpacing, NSplineKnots,
       SplineKnotChannel, SplineKnotY2, SplineInstructionText, SplineForCorrectionFlag, SplineShownFlag,
       SplineEditFlag, ShowOnlySplineFlag, SplineStepReset, SplineReachedChannel, CurvesShownBeforeSpline,
-      QiQCurve.Shown, ManualStepSize, SelectedSeries, SelectedPoint, ActiveSeriesIndex);
+      QiQCurve.Shown, ManualStepSize, SelectedSeries, SelectedPoint, ActiveSeriesIndex, SplineRequestedFlag);
   // The curve selected on the chart, which the clicks on the knots select.
   const std::function<void()> chartSelection = fChart ? fChart->Chart()->KeepSelection() : std::function<void()>();
   // The curves shown, which the adjustment hides (the spline alone is drawn), are shown again;

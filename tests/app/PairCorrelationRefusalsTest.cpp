@@ -388,5 +388,56 @@ TEST_F(PairCorrelationRefusals, ACorrectionsKnotsCancelledLeaveWhatACopyBesideDi
     }
 }
 
+// A correction begun from the menu while the knots of the arithmetic's spline wait on the chart
+// (one of them moved), then its frame's Cancel: the knots went as by their own Cancel, and
+// every store is as before the spline was calculated. The correction's Cancel brought back the
+// arithmetic's adjustment without its frame: the curves hidden, the knots moved by the keys,
+// nothing to end them with.
+TEST_F(PairCorrelationRefusals, ACorrectionBegunOverTheArithmeticsKnotsEndsThem) {
+  const std::string project = TempDir() + "qiq.qve";
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_TRUE(GrossExistFlag);
+  QiQFrom("Gross", Rdim / 2, {});
+  if (HasFatalFailure()) return;
+  QiQPrime();
+  if (HasFatalFailure()) return;
+  Saved(project);
+  const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  // The spline on the first distribution calculated and a knot raised with a key.
+  const auto knotMoved = [this] {
+    Open(TempDir() + "qiq.qve");
+    Chart("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    fMath->OptSpline->click();
+    fMath->LstDist1->setCurrentRow(0);
+    fMath->LstResult->setCurrentRow(0);
+    fMath->CmdApplyMath->click();
+    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+    bool cancel = false;
+    emit fChart->Chart()->PointSelected(NTombRows, 3, 0, cancel);
+    QTest::keyClick(fChart->Chart()->Plot(), Qt::Key_PageUp);
+    ASSERT_FALSE(SplineKnotMoves.empty());
+  };
+  // What the knots' own Cancel leaves.
+  knotMoved();
+  if (HasFatalFailure()) return;
+  fChart->CmdCancelSpline->click();
+  const std::string cancelled = stores();
+  for (const char* correction : {"mnuProcessDirect", "mnuProcessBaseline"}) {
+    SCOPED_TRACE(correction);
+    knotMoved();
+    if (HasFatalFailure()) return;
+    Chart(correction)->trigger();
+    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+    ASSERT_TRUE(SplineForCorrectionFlag);
+    fChart->CmdCancelSpline->click();
+    QApplication::processEvents();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_FALSE(SplineShownFlag) << "the arithmetic's knots outlived their frame";
+    EXPECT_EQ(StoreTextDifferences(stores(), cancelled), "");
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
