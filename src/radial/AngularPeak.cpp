@@ -34,15 +34,25 @@ std::vector<AngularPeakPoint> FitSectorMaxima(double channel, double halfWidth, 
   std::vector<AngularPeakPoint> points;
   VbArray<double> x(1, n), y(1, n), coef(0, 2);
   for (int i = 1; i <= NumberOfSectors; ++i) {
+    // The parabola is fitted to the logarithm of the counts: a channel without counts (a
+    // pattern corrected for a background at or above its floor holds 0 and less beside its
+    // rings) has none and is left out of the fit; a sector keeping fewer than three channels
+    // has no maximum to give.
+    int16_t used = 0;
     for (long ch = lo; ch <= hi; ++ch) {
       double v = SectorDistr(i, ch);
       if (v <= 1) v = GrossFromCorrected(ch);  // for the fit only
-      if (!(v > 0)) Raise(ErrInvalidCall);     // no logarithm
-      x(ch - lo + 1) = static_cast<double>(ch);
-      y(ch - lo + 1) = std::log(v);
+      if (!(v > 0) || !std::isfinite(v)) continue;
+      ++used;
+      x(used) = static_cast<double>(ch);
+      y(used) = std::log(v);
+    }
+    if (used < 3) {
+      noMaximum.push_back(i);
+      continue;
     }
     ErrorOccurred = false;
-    PolynomialFit(x, y, 2, n, coef);
+    PolynomialFit(x, y, 2, used, coef);
     if (ErrorOccurred) Raise(ErrDivisionByZero);
     // A fit has failed when its parabola has no maximum, or one outside the channels it
     // was fitted over. A maximum right on the chosen channel is a good result, and kept.

@@ -93,6 +93,32 @@ TEST_F(AngularPeakTest, SectorsWithoutAMaximumAreLeftOutAndLowValuesAreReadFromT
   EXPECT_EQ(SectorDistr(1, 20), 0.5);
 }
 
+// The logarithm is taken of the channels with counts only: a sector whose peak stands over
+// channels of 0 and less gives the top of its counts, one with fewer than three channels of
+// counts about the typed channel has no maximum, and neither is an error of the program.
+TEST_F(AngularPeakTest, ChannelsWithoutCountsAreLeftOutOfTheFit) {
+  Rdim = 30;
+  PolarNR = 30;
+  NumberOfSectors = 3;
+  SectorWidth = 120;
+  SectorDistr.ReDim(1, 3, 1, 30);
+  GrossFromCorrected.ReDim(1, 30);
+  for (long r = 1; r <= 30; ++r) {
+    const double peak = std::exp(-(r - 15.2) * (r - 15.2) / 8.0) * 100;
+    SectorDistr(1, r) = peak > 2 ? peak : (r % 2 == 0 ? 0.0 : -3.0);  // tails corrected below 0
+    SectorDistr(2, r) = r >= 14 && r <= 15 ? 50.0 : -1.0;              // two channels with counts
+    SectorDistr(3, r) = peak + 5;
+    GrossFromCorrected(r) = r % 3 == 0 ? std::nan("") : -2.0;
+  }
+  std::vector<int> noMaximum;
+  std::vector<AngularPeakPoint> points;
+  ASSERT_NO_THROW(points = FitSectorMaxima(15, 6, noMaximum));
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(noMaximum, std::vector<int>{2});
+  EXPECT_NEAR(points[0].Position, 15.2, 0.05);
+  EXPECT_NEAR(points[1].Position, 15.2, 0.5);
+}
+
 // A well-centred ring has its maximum on the typed channel in every sector: every sector is
 // a result. Only a fit whose top lies outside the fitted channels fails.
 TEST_F(AngularPeakTest, MaximaOnTheTypedChannelAreKeptAndTopsOutsideTheWindowFail) {

@@ -693,6 +693,64 @@ TEST_F(RadialWindowsTest, AngularPeakFileOfAWellCentredPatternKeepsEverySector) 
   EXPECT_EQ(records, 4);
 }
 
+// A pattern corrected for a background at or above its floor holds no counts beside its ring,
+// and less than none: the maximum of each sector is fitted to the logarithm of the channels
+// with counts, a sector with fewer than three of them is left out in words, and no program
+// error stands between the user and the file, whatever the floor, the background and the
+// ring's width.
+TEST_F(RadialWindowsTest, AngularPeakOfAPatternCorrectedDownToItsFloorFitsTheChannelsWithCounts) {
+  frmChart* chart = BindChartWindows();
+  Drive_distribution.clear();
+  Path_distribution = TempDir();
+  const std::string file = TempDir() + "angular.dat";
+  for (const double floor : {0.0, 10.0})
+    for (const double width : {1.5, 2.5, 4.0})
+      for (const double background : {floor - 0.5, floor, floor + 0.5, floor + 3, 60.0}) {
+        SCOPED_TRACE("floor " + std::to_string(floor) + ", ring width " + std::to_string(width) + ", background " +
+                     std::to_string(background));
+        std::vector<Bytes> rows(kSide, Bytes(kSide, static_cast<uint8_t>(floor)));
+        for (int y = 0; y < kSide; ++y)
+          for (int x = 0; x < kSide; ++x) {
+            const double r = std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0);
+            rows[y][x] =
+                static_cast<uint8_t>(std::lround(floor + 200 * std::exp(-0.5 * std::pow((r - kRing) / width, 2))));
+          }
+        OpenFromFileMenu(WriteRingBmp(rows));
+        MenuItem(w, "mnuProcessRadial")->trigger();
+        ASSERT_TRUE(GrossExistFlag);
+        BKGFitted.ReDim(1, Rdim);
+        BKGFitted.Fill(background);
+        BKGExists = true;
+        chart->RefreshChartMenus();
+        plat.CancelFile();  // the rendering of the corrected pattern is not saved
+        chart->MenuEntry("mnuProcessCorrectPAtternForBKG")->trigger();
+        chart->MenuEntry("mnuProcessRecalculateGrossFromCorrected")->trigger();
+        chart->MenuEntry("mnuProcessReMapToPolar")->trigger();
+        ASSERT_TRUE(PolarExistFlag);
+        plat.messages.clear();
+        std::filesystem::remove(file);
+
+        plat.AnswerInput(std::string("4"), "Select number of sectors");
+        plat.AnswerInput(std::to_string(kRing), "Select Channel number for the Peak-maximum");
+        plat.AnswerFile(file, 2, "Save as ... ");
+        chart->MenuEntry("mnuProcessPolarAngularMax")->trigger();
+        for (const std::string& m : plat.messages) EXPECT_EQ(m.find("Inform Program Developer"), std::string::npos) << m;
+        // The ring stands 200 above the floor: every sector keeps channels with counts about it.
+        std::ifstream in(file, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, "4\r");
+        int records = 0;
+        while (std::getline(in, line)) {
+          EXPECT_NEAR(std::stod(line.substr(line.find(',') + 1)), kRing, 0.5) << line;
+          ++records;
+        }
+        EXPECT_EQ(records, 4);
+        EXPECT_EQ(plat.PendingAnswers(), 0u);
+      }
+}
+
 // A sector command that ends without its job (its question "change the present sectors?"
 // cancelled, the question of the sector or the channel cancelled after new sectors were
 // asked, the copy into a compare memory refused, the angular file not saved) leaves the
