@@ -523,6 +523,8 @@ void frmSampleInfo::Unloaded() { SampleInfoLoadedFlag = false; }
 // ---------------------------------------------------------------- methods
 
 void frmSampleInfo::DisableInfo() {
+  // The first disabling of a command's work tells whether the user had put the window away.
+  if (isEnabled()) hiddenWhenDisabled_ = !IsShown();
   SetEnabledWindow(false);
   for (const char* m : {"mnuFile", "mnuWindow", "mnuHelp"})
     if (QAction* a = MenuItem(this, m)) a->setEnabled(false);
@@ -533,7 +535,11 @@ void frmSampleInfo::EnableInfo() {
     SetEnabledWindow(true);
     for (const char* m : {"mnuFile", "mnuWindow", "mnuHelp"})
       if (QAction* a = MenuItem(this, m)) a->setEnabled(true);
+    // A window put away before the work stays away: the work's end does not bring it back.
+    const bool putAway = hiddenWhenDisabled_;
+    hiddenWhenDisabled_ = false;
     const bool wasShown = IsShown();
+    if (!wasShown && putAway) return;
     if (!wasShown) ShowWindow();
     if (!wasShown || IsInUse()) SampleName->setFocus();
   } catch (const std::exception& e) {

@@ -1,9 +1,12 @@
 // A window opened by a command of another window and closed gives the front back to the window
 // it was opened from, whose menus the frame's bar then shows, and shows no window that was
-// hidden: every entry of the menus of the structure window, a result document, the
+// hidden, nor does any command that ends: every entry of the menus of the structure window, a result document, the
 // distribution window, the pattern window and the sample-information window that opens a
 // window in front, that window closed by its close box; the about box also by its OK and by
-// Esc, and over a project opened without its pictures, whose pattern window stays hidden.
+// Esc, and over a project opened without its pictures, whose pattern window stays hidden. The
+// sample-information window put away by its OK stays away through the commands that hold it
+// while they work: each entry of every menu, the distribution integrated again, a file loaded
+// into a compare memory and saved from it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,10 +105,12 @@ class ToolWindowsFrontTest : public FrameWindowsTest {
 };
 
 // Commands that end the program or the opener, replace the project, or wait in a modal window
-// of their own (printing, the database search, which its own test closes).
+// of their own (printing, the database search, which its own test closes); and the commands
+// that show the sample information, whose close box ends the program (its OK puts it away).
 bool NotWalked(const std::string& name) {
   for (const char* n : {"mnuFileExit", "mnuQuitCrystCalc", "mnuFileOpen", "mnuFileOpenWorking", "mnuFileSpeedLoad",
-                        "mnuFileLoadInto", "mnuFileClose", "mnuShowPdf", "mnuMarkerAddPdf"})
+                        "mnuFileLoadInto", "mnuFileClose", "mnuShowPdf", "mnuMarkerAddPdf", "mnuEditSampleInfo",
+                        "mnuFileSample"})
     if (name == n) return true;
   return name.find("Print") != std::string::npos || name.find("PageSetup") != std::string::npos;
 }
@@ -133,6 +139,11 @@ TEST_F(ToolWindowsFrontTest, EveryWindowOpenedFromAMenuGivesTheFrontBackWhenClos
         item->trigger();
         QApplication::processEvents();
         QApplication::processEvents();
+        // The sample information put away stays away, whatever command ran and ended.
+        if (!infoShown) {
+          EXPECT_FALSE(fSampleInfo->IsShown()) << name << " of " << Name(opener);
+          if (fSampleInfo->IsShown()) fSampleInfo->HideWindow();
+        }
         QtChildWindow* tool = InFront();
         if (!tool || tool == opener || shown.count(tool)) continue;
         const std::string when = Name(tool) + " opened by " + name + " of " + Name(opener) + ", its close box";
@@ -198,6 +209,51 @@ TEST_F(ToolWindowsFrontTest, TheAboutBoxGivesTheFrontBackToTheWindowItWasAskedFr
           if (infoHidden) (withoutPictures ? MenuItem(fChart, "mnuFileSample") : MenuItem(w, "mnuEditSampleInfo"))->trigger();
         }
     }
+  }
+}
+
+TEST_F(ToolWindowsFrontTest, TheSampleInformationPutAwayStaysAwayThroughTheWork) {
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_NE(fChart, nullptr);
+  MenuItem(w, "mnuEditSampleInfo")->trigger();
+  fSampleInfo->CmdOKSample->click();
+  ASSERT_FALSE(fSampleInfo->IsShown());
+  Drive_distribution.clear();
+  Path_distribution = TempDir();
+  const std::string distribution = TempDir() + "gross.dat";
+  struct Road {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Road roads[] = {
+      {"Calculate distribution", [this] { w->CmdCalcDistr->click(); }},
+      {"Copy to Compare Memory", [] { fChart->MenuEntry("mnuDistributionGross")->trigger(); }},
+      {"Save from Compare Memory 1", [&] {
+         plat.AnswerFile(distribution, 2, "Save as ... ");
+         fChart->MenuEntry("mnuFileSaveAsFromIndividualMemory", 1)->trigger();
+       }},
+      {"Load to Compare Memory 2", [&] {
+         plat.AnswerFile(distribution, 1, "Open");
+         fChart->MenuEntry("mnuFileLoadToIndividualMemory", 2)->trigger();
+       }},
+      {"Load to Compare Memory 3, the dialog cancelled", [&] {
+         plat.CancelFile();
+         fChart->MenuEntry("mnuFileLoadToIndividualMemory", 3)->trigger();
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    road.run();
+    QApplication::processEvents();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    plat.messages.clear();
+    EXPECT_FALSE(fSampleInfo->IsShown());
+    EXPECT_TRUE(fSampleInfo->isEnabled());
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    EXPECT_TRUE(fSampleInfo->IsShown());
+    fSampleInfo->CmdOKSample->click();
   }
 }
 
