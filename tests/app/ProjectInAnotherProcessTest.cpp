@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -93,6 +94,9 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   }
 }
 
+// Where a fresh run saves a project it opened again.
+std::string Again(const std::string& project) { return project.substr(0, project.size() - 4) + "-again.qve"; }
+
 // The scales the chart draws on its two axes, to the last bit.
 std::string DrawnAxes(const ChartControlModel& chart) {
   char text[240];
@@ -126,6 +130,62 @@ class ProjectInAnotherProcessTest : public RichProjectTest {
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << output;
     return FileText(again);
+  }
+
+  // The project `project` opened here after the full project `full` (whose text is `text`)
+  // is its file and nothing of the full one: the messages of the opening, the project saved
+  // again and every store of the work are those a freshly started program makes of the same
+  // file; a file refused leaves the full project in hand.
+  void ExpectOpenedAfterAsByAFreshRun(const std::string& full, const std::string& text, const std::string& project) {
+    for (const std::string& f : {project + ".messages", project + ".stores", Again(project)}) fs::remove(f);
+
+    // The same file opened by a freshly started program.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kReopenVariable, QString::fromStdString(project + "\n"));
+    env.insert(kRoadVariable, "mnuFileOpenWorking");
+    env.insert(kStoresVariable, "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + kReopenChildTest});
+    EXPECT_TRUE(child.waitForFinished(300000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    // A project without a picture names the fresh run's own folder where this run names its own.
+    std::string mine = TempDir();
+    mine.pop_back();
+    const std::string fresh = std::regex_replace(FileText(Again(project)),
+                                                 std::regex(fs::temp_directory_path().string() +
+                                                            "/qvtest_[0-9]+_[0-9]+_OpensAndSavesEach"),
+                                                 mine);
+    const std::string freshStores = FileText(project + ".stores"), freshMessages = FileText(project + ".messages");
+    ASSERT_FALSE(fresh.empty()) << output;
+    fs::remove(Again(project));
+
+    // Here, after the full project.
+    plat.AnswerFile(full, 1, "Open");
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    Pattern("mnuFileOpenWorking");
+    ASSERT_EQ(NMarkers, 2);
+    plat.messages.clear();
+    plat.answerUnscripted = true;
+    plat.AnswerFile(project, 1, "Open");
+    Pattern("mnuFileOpenWorking");
+    plat.answerUnscripted = false;
+    std::string seen;
+    for (const std::string& m : plat.messages) seen += (seen.empty() ? "" : kMessagesApart) + m;
+    EXPECT_EQ(seen, freshMessages);
+    plat.messages.clear();
+    plat.AnswerFile(Again(project), 1, "Save As");
+    Chart("mnuFileSaveWorking");
+    const bool refused = freshMessages.find(kNothingOpenedText) != std::string::npos;
+    if (refused) {
+      // The full project stays: the fresh run saved its own empty work instead.
+      EXPECT_EQ(FirstDifference(FileText(Again(project)), text), "");
+      return;
+    }
+    EXPECT_EQ(FirstDifference(FileText(Again(project)), fresh), "");
+    EXPECT_EQ(StoreTextDifferences(StoresText({StoreKind::Project}), freshStores), "");
   }
 };
 
@@ -218,9 +278,6 @@ bool ReplaceLineAfter(std::string& text, const std::string& after, const std::st
   return true;
 }
 
-// Where a fresh run saves a project it opened again.
-std::string Again(const std::string& project) { return project.substr(0, project.size() - 4) + "-again.qve"; }
-
 // The line number of a position of a text.
 long LineAt(const std::string& text, size_t at) {
   return std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
@@ -283,50 +340,66 @@ TEST_F(ProjectInAnotherProcessTest, AProjectOpenedAfterAFullOneHoldsOnlyItsFile)
     ASSERT_NE(content, text);
     const std::string project = TempDir() + name + ".qve";
     if (name != "other") std::ofstream(project, std::ios::binary | std::ios::trunc) << content;
-    for (const std::string& f : {project + ".messages", project + ".stores", Again(project)}) fs::remove(f);
-
-    // The same file opened by a freshly started program.
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kReopenVariable, QString::fromStdString(project + "\n"));
-    env.insert(kRoadVariable, "mnuFileOpenWorking");
-    env.insert(kStoresVariable, "1");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + kReopenChildTest});
-    EXPECT_TRUE(child.waitForFinished(300000));
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    const std::string fresh = FileText(Again(project)), freshStores = FileText(project + ".stores"),
-                      freshMessages = FileText(project + ".messages");
-    ASSERT_FALSE(fresh.empty()) << output;
-    fs::remove(Again(project));
-
-    // Here, after the full project.
-    plat.AnswerFile(full, 1, "Open");
-    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
-    Pattern("mnuFileOpenWorking");
-    ASSERT_EQ(NMarkers, 2);
-    plat.messages.clear();
-    plat.answerUnscripted = true;
-    plat.AnswerFile(project, 1, "Open");
-    Pattern("mnuFileOpenWorking");
-    plat.answerUnscripted = false;
-    std::string seen;
-    for (const std::string& m : plat.messages) seen += (seen.empty() ? "" : kMessagesApart) + m;
-    EXPECT_EQ(seen, freshMessages);
-    plat.messages.clear();
-    plat.AnswerFile(Again(project), 1, "Save As");
-    Chart("mnuFileSaveWorking");
-    const bool refused = freshMessages.find(kNothingOpenedText) != std::string::npos;
-    if (refused) {
-      // The full project stays: the fresh run saved its own empty work instead.
-      EXPECT_EQ(FirstDifference(FileText(Again(project)), text), "");
-      continue;
-    }
-    EXPECT_EQ(FirstDifference(FileText(Again(project)), fresh), "");
-    EXPECT_EQ(StoreTextDifferences(StoresText({StoreKind::Project}), freshStores), "");
+    ExpectOpenedAfterAsByAFreshRun(full, text, project);
+    if (HasFatalFailure()) return;
   }
+}
+
+// Every block of a project, each place where one begins and where its end line ends; a block
+// within another (a phase's) among them.
+std::vector<std::pair<size_t, size_t>> BlocksOf(const std::string& text) {
+  std::vector<std::pair<size_t, size_t>> blocks;
+  for (size_t at = text.find("\"["); at != std::string::npos; at = text.find("\"[", at + 1)) {
+    if (at != 0 && text[at - 1] != '\n') continue;
+    const size_t close = text.find("]\"\r\n", at);
+    if (close == std::string::npos || text.find('\n', at) < close) continue;
+    const std::string name = text.substr(at + 2, close - at - 2);
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, " End") == 0) continue;
+    const std::string end = "\"[" + name + " End]\"\r\n";
+    const size_t to = text.find(end, close);
+    if (to == std::string::npos) continue;
+    blocks.emplace_back(at, to + end.size());
+  }
+  return blocks;
+}
+
+// A project opened after the full one, written by the program, is its file and nothing of the
+// full one, whatever block the file lacks: the full project without each of its blocks in turn,
+// and with each of its blocks holding no value line, opened here after the full project, gives
+// the messages, the project saved again and every store that a freshly started program makes
+// of the same file (or is refused as there, the full project staying).
+TEST_F(ProjectInAnotherProcessTest, AProjectWithoutAnyOneOfItsBlocksOpenedAfterAFullOneHoldsOnlyItsFile) {
+  if (Child()) GTEST_SKIP() << "the fresh runs open the projects";
+  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  Chart("mnuProcessMaxOfRing");
+  FillEveryBlock();
+  if (HasFatalFailure()) return;
+  FillTomb();
+  ShowTomb();
+  const std::string full = TempDir() + "full.qve";
+  plat.AnswerFile(full, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  const std::string text = FileText(full);
+  const auto blocks = BlocksOf(text);
+  ASSERT_GT(blocks.size(), 20u);
+  for (size_t i = 0; i < blocks.size(); ++i)
+    for (const bool emptied : {false, true}) {
+      const auto [from, to] = blocks[i];
+      const size_t head = text.find('\n', from) + 1, tail = text.rfind("\"[", to - 1);
+      std::string content = text;
+      if (emptied) {
+        if (tail <= head) continue;  // holds no value line as it is
+        content.erase(head, tail - head);
+      } else {
+        content.erase(from, to - from);
+      }
+      const std::string name = text.substr(from, head - from - 2);
+      SCOPED_TRACE((emptied ? "emptied " : "without ") + name + " (block " + std::to_string(i + 1) + ")");
+      const std::string project = TempDir() + (emptied ? "emptied-" : "without-") + std::to_string(i + 1) + ".qve";
+      std::ofstream(project, std::ios::binary | std::ios::trunc) << content;
+      ExpectOpenedAfterAsByAFreshRun(full, text, project);
+      if (HasFatalFailure()) return;
+    }
 }
 
 // Edits of a saved project, each as a hand, another editor or an older version may have left
