@@ -338,7 +338,7 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
     c.Note(b.Where() + ":\r\nThe block counts " + std::to_string(n) +
            " calculations; a count of 1 or more is expected. The project opens without the calculations of this "
            "block.");
-    b.Finish();
+    b.PassOverRest();
     into.crystCalc = std::move(image);
     return;
   }

@@ -748,7 +748,7 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
     if (!passOver) b.Refuse(ChannelCountMismatch(n, m.rdim));
     b.Cursor().Note(b.Where() + ":\r\n" + Sentence(ChannelCountMismatch(n, m.rdim)) +
                     ". The project opens without this curve.");
-    b.Finish();
+    b.PassOverRest();
     return;
   }
   b.CheckCount(n, 1, 32767, 1);

@@ -602,9 +602,27 @@ bool BlockReader::PeekData() {
          "\" is expected");
 }
 
+bool BlockReader::PeekValue() {
+  const bool open = !ended_;
+  if (PeekData()) return true;
+  // A block of an older writer ends before the values added since. One of this version or a
+  // newer one that holds a count ends early where the count is larger than its list: the list
+  // took the values of the lines after it, which are then missing at its end.
+  if (open && !counts_.empty() && cursor_.Writer() && *cursor_.Writer() >= 0) {
+    const ListCount& last = counts_.back();
+    if (last.line + 1 == cursor_.LineNumber())
+      Refuse("the count " + std::to_string(last.count) + " on this line announces " +
+                 (last.what.empty() ? std::string("a list") : last.what) +
+                 ", but the end line of the block stands right after it",
+             last.line);
+    Refuse("the end line of the block stands where more of its values are expected", cursor_.LineNumber());
+  }
+  return false;
+}
+
 bool BlockReader::NextItemView(std::string_view& item) {
   if (itemIndex_ >= items_.size()) {
-    if (!PeekData()) return false;
+    if (!PeekValue()) return false;
     const std::string_view line = cursor_.TakeView();
     // Most value lines hold one plain item: no separator, no quote.
     bool plain = true;
@@ -658,7 +676,7 @@ bool BlockReader::NextItem(std::string& item) {
 }
 
 bool BlockReader::ReadLine(std::vector<std::string>& items) {
-  if (!PeekData()) return false;
+  if (!PeekValue()) return false;
   items = SplitItems(cursor_.Take());
   items_.clear();
   itemIndex_ = 0;
@@ -858,7 +876,12 @@ void BlockReader::Finish() {
                " items (a number is written with a point, not a comma, before its decimals)",
            itemsLine_);
   if (!PeekData()) return;
-  // Lines of a newer writer: passed over up to the block's own end line.
+  // Lines of a newer writer: passed over up to the block's own end line. In a file of this
+  // version or an older one that holds a count they are values a count smaller than its list
+  // left over.
+  if (!counts_.empty() && cursor_.Writer() && *cursor_.Writer() <= 0)
+    Refuse("this line stands after the last value of the block, where its end line \"" + endLine_ + "\" is expected",
+           cursor_.LineNumber() + 1);
   PassOverTo(endLine_, BlockName());
   ended_ = true;
 }
@@ -1206,6 +1229,7 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
   }
   if (all && bad < 3) {
     // The version alone is not read: the rest of the file is, as one of this version's.
+    b.Cursor().SetWriter(0);
     static const char* const kParts[] = {"major number", "minor number", "revision"};
     const std::string own = std::to_string(QV_VERSION_MAJOR) + "." + std::to_string(QV_VERSION_MINOR) + "." +
                             std::to_string(QV_VERSION_REVISION);
@@ -1220,6 +1244,9 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
     const std::optional<double>& re = number[2];
     const double fileRevision = re ? *re : 0;
     into.picksDrawnMeasure = file + fileRevision < kOneMeasureVersion;
+    // The layout of the blocks is the writer's own, revision included.
+    const double fileWhole = file + fileRevision, ownWhole = own + QV_VERSION_REVISION;
+    b.Cursor().SetWriter(fileWhole < ownWhole ? -1 : fileWhole > ownWhole ? 1 : 0);
     const std::string version = VersionText(fileMajor, fileMinor, re);
     if (file > own)
       into.versionMessage = "This Project File was written with a newer version of Quorvane (" + version + ")" +

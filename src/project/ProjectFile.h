@@ -178,8 +178,14 @@ class ProjectCursor {
   // first one makes the note, the others are counted in it.
   void Note(const std::string& kind, std::string text);
   std::vector<std::string> TakeNotes();
+  // The version of the program that wrote the file against this one's (revision included),
+  // once [Program] has been read: below 0 an older one, 0 this one, above 0 a newer one;
+  // unknown before it.
+  void SetWriter(int relation) noexcept { writer_ = relation; }
+  std::optional<int> Writer() const noexcept { return writer_; }
 
  private:
+  std::optional<int> writer_;
   // The decoded text once, and each line as its place in it (line ends removed).
   std::string text_;
   std::vector<std::string_view> lines_;
@@ -266,7 +272,15 @@ class BlockReader {
   // The items of one multi-item line.
   bool ReadLine(std::vector<std::string>& items);
   // After the last expected item: the end line, or surplus lines of a newer writer up to it.
+  // In a file of this version or an older one, lines left over after a count refuse the file,
+  // naming the count: its list took fewer lines than it holds.
   void Finish();
+  // The rest of the block passed over on purpose (a part of it left out with a note), up to
+  // its end line: no count is in doubt.
+  void PassOverRest() {
+    counts_.clear();
+    Finish();
+  }
   // Passes over a block nested in this one that this program does not read (its block line
   // taken), up to its end line.
   void PassOverNested(const std::string& keyword);
@@ -350,6 +364,9 @@ class BlockReader {
   // The next item as a whole number from `low` to `high`; any other refuses the file.
   bool ReadWhole(double& v, long low, long high);
   bool PeekData();  // false at the end line; refuses a foreign block line or the file's end
+  // PeekData where a value of the block is expected: the end line standing there after a
+  // count refuses the file in a file of this version or a newer one.
+  bool PeekValue();
   // The refusal of an item of another kind: `expected` says what stands there in a sound file.
   [[noreturn]] void RefuseItem(std::string_view item, const std::string& expected) const;
   // The counts of the block read so far (for a refusal that a count not matching its list may

@@ -1617,7 +1617,7 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
       m.NextCompareMemory = static_cast<int16_t>(m.NextCompareMemory - (n - m.NCompareMemories));
       if (m.NCompareMemories == 0) m.ShowCompareMemories = false;
       m.CompareMemoryFree = m.NCompareMemories < kMemorySlots;
-      b.Finish();
+      b.PassOverRest();
       return;
     }
     b.CheckCount(points, 0, 32767, 2);
@@ -1993,7 +1993,7 @@ bool ReadSectionCount(BlockReader& b, int16_t rdim, Mismatch mismatch, bool* pas
                               : b.Keyword() == "[BaseLine]" ? "the base line and its mode"
                                                             : "this curve";
   b.Cursor().Note(b.Where() + ":\r\n" + Sentence(cause) + ". The project opens without " + without + ".");
-  b.Finish();
+  b.PassOverRest();
   if (passedOver) *passedOver = true;
   return false;
 }

@@ -465,6 +465,11 @@ const std::pair<const char*, size_t> kTextsTaken[] = {{"[Program]", 4},
                                                        {"[SingleCrystalMeasuredData]", 19},
                                                        {"[SingleCrystalMeasuredData]", 20}};
 
+// Counts that no list of their block follows: the channels of [Distributions] (which the
+// curves after it hold, checked on the whole project below) and the number of Kikuchi bands
+// calculated (whose bands a project does not keep).
+const std::pair<const char*, size_t> kCountsWithoutList[] = {{"[Distributions]", 1}, {"[KikuchiSolutions]", 33}};
+
 // The message says that the count on `line` may not match its list.
 bool NamesCountOnLine(const std::string& message, size_t line) {
   const std::string count = "count on line " + std::to_string(line);
@@ -472,6 +477,19 @@ bool NamesCountOnLine(const std::string& message, size_t line) {
     if (at + count.size() == message.size() || !std::isdigit(static_cast<unsigned char>(message[at + count.size()])))
       return true;
   return false;
+}
+
+// The refusal of a line says that its count is none, or that it does not match its list
+// ("A count from 0 to 32767 is expected here", "The count 4 on this line announces more lines
+// than the rest of the file holds", "The count on this line announces 3 ...").
+bool RefusedAsCount(const std::string& message) {
+  const size_t at = message.find(":\r\n");
+  if (at == std::string::npos) return false;
+  const std::string cause = message.substr(at + 3);
+  if (cause.rfind("A count from ", 0) == 0) return true;
+  if (cause.rfind("The count ", 0) != 0) return false;
+  const size_t on = cause.find(" on this line");
+  return on != std::string::npos && cause.find_first_not_of("0123456789 ", 10) == on + 1;
 }
 
 std::string Report(const std::vector<std::string>& failures, size_t cases) {
@@ -482,11 +500,15 @@ std::string Report(const std::vector<std::string>& failures, size_t cases) {
 
 // Every numeric item of every line, alone, given NaN and then values no project can hold (-1,
 // 1E+300, and 1E+30 for numbers of single precision) until the rule of its line catches one:
-// refused naming the line, or opened with a note naming it. The copies that open, every
-// item of a block damaged at once, save finite numbers and open again the same, without a
-// word. A whole number one higher or lower is refused naming its line or saying that the count
-// on it may not match its list, or it opens. The direct-space table of 4000 points is taken at
-// its first and last points. The outcomes of NaN are shown as a table, by block.
+// refused naming the line, or opened with a note naming it. Then the rest of the range (the
+// infinities, 0, -1E+300, 1E-300, a text, nothing, 2^31, -2^31-1, 16 digits, 1.5 for a whole
+// number): refused naming the line, or opened, an infinity or a text with a note. The copies
+// that open, every item of a block damaged at once, save finite numbers and open again the
+// same, without a word. A whole number one higher or lower is refused naming its line or saying
+// that the count on it may not match its list, or it opens; a count that does not match its
+// list opens only with a note naming it (its list moves the values after it, which the block
+// then holds too few or too many of). The direct-space table of 4000 points is taken at its
+// first and last points. The outcomes of NaN are shown as a table, by block.
 TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
   SaveRichProject();
   if (HasFatalFailure()) return;
@@ -610,6 +632,32 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           }
         }
         if (!caught && !anyFinite && !whole) failures.push_back(where + ": no value outside a rule of the line");
+        // The rest of the range a damaged number takes: refused naming the line (or the count on
+        // it), or opened, an infinity or a text with a note naming the line; what opens is saved
+        // and opened again with the block's other copies below. "1.5" stands for a whole number
+        // only (read as the whole number nearest to it, an even one from a half).
+        const bool wholeItem = item.find_first_not_of("-0123456789") == std::string::npos;
+        for (const std::string value : {"Inf", "-Inf", "0", "-1E+300", "1E-300", "abc", "", "2147483648", "-2147483649",
+                                        "1234567890123456", "1.5"}) {
+          if (value == item || (value == "1.5" && !wholeItem)) continue;
+          std::vector<std::string> damaged = prefix;
+          damaged[line - 1].replace(items[k].at, items[k].size, value);
+          ++cases;
+          const Reading r = Read(TextOf(damaged));
+          const std::string what = where + " = \"" + value + "\": ";
+          // (0 in the version is an older one's, told as such.)
+          if (!r.shown.empty() && top.keyword != "[Program]") failures.push_back(what + "shown " + r.shown);
+          if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
+            failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
+          if (r.refused) continue;
+          if ((value == "Inf" || value == "-Inf" || ((value == "abc" || value.empty()) && !asText)) &&
+              r.noted.count(line) == 0)
+            failures.push_back(what + "opened without a note naming the line: " + r.message);
+          auto& lines = opened[value];
+          if (lines.empty()) lines = prefix;
+          const Item it = ItemsOf(lines[line - 1])[k];
+          lines[line - 1].replace(it.at, it.size, value);
+        }
         if (whole) {
           // A whole number: a value below and one above what it can mean, within its width, is
           // refused naming the line (or saying that the count on it may not match its list) or
@@ -684,12 +732,12 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
             failures.push_back(where + " = " + std::to_string(value) + ": refused naming line " + std::to_string(r.line) +
                                ": " + r.message);
-          count = count || (r.refused && (NamesCountOnLine(r.message, line) ||
-                                          (r.line == line && (r.message.find("a count from") != std::string::npos ||
-                                                              r.message.find("the count on this line") !=
-                                                                  std::string::npos))));
+          count = count || (r.refused && (NamesCountOnLine(r.message, line) || (r.line == line && RefusedAsCount(r.message))));
         }
-        if (!count) continue;
+        if (!count || std::any_of(std::begin(kCountsWithoutList), std::end(kCountsWithoutList), [&](const auto& c) {
+              return inner->keyword == c.first && valueLine == c.second;
+            }))
+          continue;
         for (const auto& [value, r] : readings) {
           if (r.refused) continue;
           if (value.front() == '-' && r.noted.count(line) == 0) {

@@ -511,11 +511,12 @@ ProjectEdit LineEnds(const std::string& what, const std::string& mark, const std
 //   file, the line, the block, the value and what holds its place, and saved again it is the
 //   project saved before but for that value;
 // - damage that leaves no sound project (a list of a curve, of points or of calculations
-//   cut short, a text where a number stands, a file cut off) refuses the file with one
-//   message in the user's words that names the file, the line and the block and what was
-//   expected there, and the work in hand stays as it was;
-// - other line ends, a byte-order mark, values that matter has and the older layout of the
-//   markers open as they are, without a word.
+//   cut short, a text where a number stands, a file cut off, the markers of this version's
+//   file in an older version's layout) refuses the file with one message in the user's words
+//   that names the file, the line and the block and what was expected there, and the work in
+//   hand stays as it was;
+// - other line ends, a byte-order mark and values that matter has open as they are, without
+//   a word.
 // What a copy opened as is opened a second time by the same run and saved again: the same
 // text, without a word.
 TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReopenTheSame) {
@@ -753,22 +754,20 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
                    {"block [Markers]", "The grain size of marker 2 (Angstrom) is NaN, and it is not taken: a grain "
                                        "size lies above 0 and at most 1E+9 Angstrom, or is 0 where it was not given. "
                                        "The project opens with 200, the grain size of a new marker in its place."}});
-  // An older layout: the markers end before their grain sizes, Gauss weights and tables. Their
-  // grain sizes are those of new markers, the first time as the second.
+  // The layout of an older version in a file of this one: the markers end before their grain
+  // sizes, Gauss weights and tables. This version writes them all, and a block with counts
+  // that ends early has a count that does not match its list: refused at the end line, naming
+  // the counts (an older version's file opens, see the project tests).
   edits.push_back({"markers of the older layout",
-                   [grainSizes](std::string& text, long&) {
+                   [grainSizes](std::string& text, long& line) {
                      const size_t at = text.find(grainSizes);
                      if (at == std::string::npos) return false;
                      text.erase(at + 2, grainSizes.size() - 2 - std::string("\"[Markers End]\"").size());
+                     line = LineAt(text, at + 2);
                      return true;
                    },
-                   [grainSizes](std::string& text) {
-                     const size_t at = text.find(grainSizes);
-                     if (at == std::string::npos) return false;
-                     text.replace(at + 2, 3, "200");
-                     return true;
-                   },
-                   {}});
+                   {}, {},
+                   {"The end line of the block stands where more of its values are expected (or the count on line "}});
   edits.push_back({"a Kikuchi point at NaN",
                    [](std::string& text, long& line) {
                      size_t at = text.find("\r\n10,0\r\n", text.find("\"[KikuchiList]\""));

@@ -437,7 +437,11 @@ TEST_F(ProjectPhaseBlocksTest, TheScatteringFactorsOfTheMarkersReadBack) {
   EXPECT_EQ(ProjectText(), text);
 
   // Written by an earlier version: the block ends after WeightOfGauss.
-  const std::string older = text.substr(0, end - 10) + text.substr(end);
+  std::string older = text.substr(0, end - 10) + text.substr(end);
+  const std::string own = "\"Quorvane\"\r\n" + std::to_string(QV_VERSION_MAJOR) + "\r\n" +
+                          std::to_string(QV_VERSION_MINOR) + "\r\n";
+  ASSERT_EQ(older.find(own), 13u);
+  older.replace(13, own.size(), "\"Quorvane\"\r\n0\r\n9\r\n");
   Clear();
   ScatterFactorChoice = 1;
   Read(older).Install();
