@@ -1265,8 +1265,15 @@ TEST_F(CrystCalcWindowTest, SolutionsTravelInTheProjectFile) {
     }
   }
 
-  // Lines of a newer file after the chosen index.
-  const CrystCalcImage more = read(text.substr(0, to) + "7\r\n\"more\"\r\n" + text.substr(to));
+  // Lines of a newer file after the chosen index (in a file of this version they are refused,
+  // as the values a count smaller than its list left over).
+  std::string newer = text.substr(0, to) + "7\r\n\"more\"\r\n" + text.substr(to);
+  const std::string own = "\"Quorvane\"\r\n" + std::to_string(QV_VERSION_MAJOR) + "\r\n" +
+                          std::to_string(QV_VERSION_MINOR) + "\r\n";
+  const size_t stamp = newer.find(own);
+  ASSERT_NE(stamp, std::string::npos);
+  newer.replace(stamp, own.size(), "\"Quorvane\"\r\n" + std::to_string(QV_VERSION_MAJOR + 1) + "\r\n0\r\n");
+  const CrystCalcImage more = read(newer);
   ASSERT_EQ(more.calcs.size(), 1u);
   ASSERT_EQ(more.calcs[0].Solutions.size(), solved.size());
   EXPECT_TRUE(same(more.calcs[0].Solutions.back(), solved.back()));
