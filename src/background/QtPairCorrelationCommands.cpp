@@ -136,11 +136,17 @@ void PutBackCorrectionStart() {
   ShowTomb();
 }
 
+// The knots of the arithmetic's spline still waiting on the chart: a correction adjusts its own
+// curve in the same frame, so it is refused until they are ended by their OK or Cancel (ended
+// for it, they were lost to a correction refused afterwards, and to one cancelled).
+bool ArithmeticKnotsWait() {
+  if (!SplineShownFlag || SplineForCorrectionFlag) return false;
+  MsgBox("The knots of the spline of the distribution arithmetic wait on the chart: end them with OK or "
+         "Cancel first. No action");
+  return true;
+}
+
 void KeepCorrectionStart() {
-  // The knots of the arithmetic's spline still waiting on the chart end as by their Cancel:
-  // the correction adjusts its own curve in the same frame, and its Cancel comes back to the
-  // work without them.
-  CancelMathSplineAdjustment();
   auto kept = std::make_shared<StoresKept<
       bool, bool, bool, bool, double, double, double, int16_t, int16_t, int16_t, int16_t, DistributionCurve,
       DistributionCurve, VbArray<double>, VbArray<double>, double, double, VbArray<double>, VbArray<double>, int16_t,
@@ -217,6 +223,7 @@ void AdjustOnChannels(const std::vector<double>& values, const std::string& hint
 // below the window's left boundary, to be adjusted by hand.
 void DirectBeamCorrectionFromStructFactorStart() {
   try {
+    if (ArithmeticKnotsWait()) return;
     KeepCorrectionStart();
     const std::vector<double> start = StartDirectBeamCorrection();
     if (start.empty()) {  // refused: as it was
@@ -234,6 +241,7 @@ void DirectBeamCorrectionFromStructFactorStart() {
 // through which the user draws a smooth line.
 void PrepareForNextIterBaseLineCorrection() {
   try {
+    if (ArithmeticKnotsWait()) return;
     KeepCorrectionStart();
     const std::vector<double> raw = StartBaseLineCorrection() ? NextIterationBaseLine() : std::vector<double>{};
     if (raw.empty()) {  // refused: as it was

@@ -388,12 +388,11 @@ TEST_F(PairCorrelationRefusals, ACorrectionsKnotsCancelledLeaveWhatACopyBesideDi
     }
 }
 
-// A correction begun from the menu while the knots of the arithmetic's spline wait on the chart
-// (one of them moved), then its frame's Cancel: the knots went as by their own Cancel, and
-// every store is as before the spline was calculated. The correction's Cancel brought back the
-// arithmetic's adjustment without its frame: the curves hidden, the knots moved by the keys,
-// nothing to end them with.
-TEST_F(PairCorrelationRefusals, ACorrectionBegunOverTheArithmeticsKnotsEndsThem) {
+// A correction asked for from the menu while the knots of the arithmetic's spline wait on the
+// chart (one of them moved) is refused in words, and the knots wait on as they were: their own
+// Cancel then leaves what it leaves without the correction. Ended for the correction, the knots
+// were lost to it, and to its refusal too (the electron scattering not calculated).
+TEST_F(PairCorrelationRefusals, ACorrectionAskedForOverTheArithmeticsKnotsIsRefusedAndKeepsThem) {
   const std::string project = TempDir() + "qiq.qve";
   OpenFromFileMenu(WriteRingBmp());
   CalibrateAndIntegrate();
@@ -424,19 +423,33 @@ TEST_F(PairCorrelationRefusals, ACorrectionBegunOverTheArithmeticsKnotsEndsThem)
   if (HasFatalFailure()) return;
   fChart->CmdCancelSpline->click();
   const std::string cancelled = stores();
-  for (const char* correction : {"mnuProcessDirect", "mnuProcessBaseline"}) {
-    SCOPED_TRACE(correction);
-    knotMoved();
-    if (HasFatalFailure()) return;
-    Chart(correction)->trigger();
-    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
-    ASSERT_TRUE(SplineForCorrectionFlag);
-    fChart->CmdCancelSpline->click();
-    QApplication::processEvents();
-    EXPECT_EQ(plat.PendingAnswers(), 0u);
-    EXPECT_FALSE(SplineShownFlag) << "the arithmetic's knots outlived their frame";
-    EXPECT_EQ(StoreTextDifferences(stores(), cancelled), "");
-  }
+  const std::string refusal =
+      "The knots of the spline of the distribution arithmetic wait on the chart: end them with OK or Cancel first. "
+      "No action";
+  // Each correction, with the scattering calculated and without it (where the correction's own
+  // check would refuse it too).
+  for (const bool scattering : {true, false})
+    for (const char* correction : {"mnuProcessDirect", "mnuProcessBaseline"}) {
+      SCOPED_TRACE(std::string(correction) + (scattering ? "" : ", the scattering not calculated"));
+      knotMoved();
+      if (HasFatalFailure()) return;
+      if (!scattering) fExistFlag = false;
+      const std::string waiting = stores();
+      plat.messages.clear();
+      plat.AnswerMsgBox(MsgResult::OK, refusal);
+      Chart(correction)->trigger();
+      QApplication::processEvents();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_EQ(plat.messages.size(), 1u);
+      ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart)) << "the arithmetic's knots were ended";
+      EXPECT_FALSE(SplineForCorrectionFlag);
+      EXPECT_FALSE(SplineKnotMoves.empty()) << "the knot moved was lost";
+      EXPECT_EQ(StoreTextDifferences(stores(), waiting), "");
+      fChart->CmdCancelSpline->click();
+      QApplication::processEvents();
+      if (!scattering) fExistFlag = true;
+      EXPECT_EQ(StoreTextDifferences(stores(), cancelled), "");
+    }
 }
 
 }  // namespace
