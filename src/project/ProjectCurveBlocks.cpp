@@ -728,6 +728,10 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   b.ReadBool(g.show);
   ReadNestedProperties(b, g.properties);
   if (g.read) {
+    // The channels' list has been read whole up to the values after it: what follows (the
+    // deviations, kept only whole, and the integrals) puts no count in doubt, and a list of
+    // them that breaks off is noted, as ever.
+    b.CountsSettled();
     ReadDeviations(b, n, g.sigma);
     ReadIntegrals(b, n, m);
   }

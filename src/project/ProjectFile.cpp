@@ -1,6 +1,7 @@
 #include "project/ProjectFile.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -1245,8 +1246,12 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
     const double fileRevision = re ? *re : 0;
     into.picksDrawnMeasure = file + fileRevision < kOneMeasureVersion;
     // The layout of the blocks is the writer's own, revision included.
-    const double fileWhole = file + fileRevision, ownWhole = own + QV_VERSION_REVISION;
-    b.Cursor().SetWriter(fileWhole < ownWhole ? -1 : fileWhole > ownWhole ? 1 : 0);
+    // Compared part by part: a revision (or a minor number) of 100 or more is no higher minor
+    // (or major) number.
+    const std::array<double, 3> fileParts{fileMajor, fileMinor, fileRevision};
+    const std::array<double, 3> ownParts{static_cast<double>(QV_VERSION_MAJOR), static_cast<double>(QV_VERSION_MINOR),
+                                         static_cast<double>(QV_VERSION_REVISION)};
+    b.Cursor().SetWriter(fileParts < ownParts ? -1 : fileParts > ownParts ? 1 : 0);
     const std::string version = VersionText(fileMajor, fileMinor, re);
     if (file > own)
       into.versionMessage = "This Project File was written with a newer version of Quorvane (" + version + ")" +

@@ -281,6 +281,9 @@ class BlockReader {
     counts_.clear();
     Finish();
   }
+  // The counts read so far have been borne out by the values after their lists: what the
+  // block holds after this puts none of them in doubt.
+  void CountsSettled() noexcept { counts_.clear(); }
   // Passes over a block nested in this one that this program does not read (its block line
   // taken), up to its end line.
   void PassOverNested(const std::string& keyword);

@@ -489,13 +489,24 @@ TEST_F(ProjectCurveBlocksTest, GrossDeviationsAreTakenOnlyWholeAndPositive) {
        {0, 0}},
       {"the largest deviation single-precision pixels can have", gross("6e38\r\n1\r\n"), {6e38, 1}, {0, 0}},
   };
+  // Each file as one without the writer's version, one of this version and one of an older one
+  // (which of them holds lines after a counted list or ends early matters elsewhere).
+  const std::string whole = ProjectText();
+  const size_t from = whole.find("\"[Program]\""), to = whole.find("\"[Program End]\"");
+  ASSERT_NE(to, std::string::npos);
+  const std::string program = whole.substr(from, to - from) + "\"[Program End]\"\r\n";
+  std::string older = program;
+  const std::string own = "\"Quorvane\"\r\n" + std::to_string(QV_VERSION_MAJOR) + "\r\n";
+  ASSERT_NE(older.find(own), std::string::npos);
+  older.replace(older.find(own), own.size(), "\"Quorvane\"\r\n0\r\n");
+  for (const std::string& head : {std::string(), program, older})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (head.empty() ? "" : head == program ? ", this version" : ", an older version"));
     Clear();
     GrossSigma = Array({9, 9});
     ProjectImage image = ProjectImage::FromState(true);
     ErrorOccurred = false;
-    ASSERT_NO_THROW(ReadProjectText(c.text, "s.qve", image));
+    ASSERT_NO_THROW(ReadProjectText(head + c.text, "s.qve", image));
     image.Install();
     EXPECT_FALSE(ErrorOccurred);
     ASSERT_EQ(Rdim, 2);

@@ -436,20 +436,29 @@ TEST_F(ProjectPhaseBlocksTest, TheScatteringFactorsOfTheMarkersReadBack) {
   Markers[1].GrainSize = 0;  // read as 200, as ever
   EXPECT_EQ(ProjectText(), text);
 
-  // Written by an earlier version: the block ends after WeightOfGauss.
-  std::string older = text.substr(0, end - 10) + text.substr(end);
+  // Written by an earlier version: the block ends after WeightOfGauss. Versions are compared
+  // part by part: a revision or a minor number of 100 or more is no higher minor or major number.
   const std::string own = "\"Quorvane\"\r\n" + std::to_string(QV_VERSION_MAJOR) + "\r\n" +
-                          std::to_string(QV_VERSION_MINOR) + "\r\n";
-  ASSERT_EQ(older.find(own), 13u);
-  older.replace(13, own.size(), "\"Quorvane\"\r\n0\r\n9\r\n");
-  Clear();
-  ScatterFactorChoice = 1;
-  Read(older).Install();
-  ASSERT_EQ(NMarkers, 2);
-  EXPECT_EQ(Markers[2].ScatteringTable, -1);
-  EXPECT_EQ(Markers[2].Label[1], "(1 1 1):Au_Random");
-  EXPECT_EQ(ScatterFactorChoice, 0);
-  EXPECT_TRUE(plat.messages.empty());
+                          std::to_string(QV_VERSION_MINOR) + "\r\n" + std::to_string(QV_VERSION_REVISION) + "\r\n";
+  std::vector<std::string> earlier = {"0\r\n9\r\n0", "0\r\n9\r\n99", "0\r\n9\r\n100", "0\r\n99\r\n200",
+                                      "0\r\n100\r\n0", "0\r\n32767\r\n32767"};
+  if (QV_VERSION_REVISION > 0)
+    earlier.push_back(std::to_string(QV_VERSION_MAJOR) + "\r\n" + std::to_string(QV_VERSION_MINOR) + "\r\n" +
+                      std::to_string(QV_VERSION_REVISION - 1));
+  for (const std::string& version : earlier) {
+    SCOPED_TRACE(version);
+    std::string older = text.substr(0, end - 10) + text.substr(end);
+    ASSERT_EQ(older.find(own), 13u);
+    older.replace(13, own.size(), "\"Quorvane\"\r\n" + version + "\r\n");
+    Clear();
+    ScatterFactorChoice = 1;
+    Read(older).Install();
+    ASSERT_EQ(NMarkers, 2);
+    EXPECT_EQ(Markers[2].ScatteringTable, -1);
+    EXPECT_EQ(Markers[2].Label[1], "(1 1 1):Au_Random");
+    EXPECT_EQ(ScatterFactorChoice, 0);
+    EXPECT_TRUE(plat.messages.empty());
+  }
 
   // Values that name no table: each is refused alone, with a note naming its line.
   const std::string before = text.substr(0, end - 10) + "-1\r\n";
