@@ -43,6 +43,7 @@
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "support/ProgramState.h"
+#include "support/ListedNames.h"
 
 namespace qv::test {
 namespace {
@@ -291,23 +292,11 @@ class DeletedMemoryReferences : public FitWindowFixture {
             "Net",            "Net Above Average",             "Deleted Memory"};
   }
   // Every name of the program's lists of distributions, every compare-memory name of either
-  // spelling from 0 to 9, a damaged copy of each (a blank added, its last letter cut or all in
-  // small letters, in turn) and nothing.
+  // spelling from 0 to 9, a damaged copy of each and nothing.
   static std::vector<std::string> ListedNamesAndDamagedCopies() {
-    std::vector<std::string> values = FitTargetNames();
-    values.push_back("Minimal Values Along Rings");
-    for (int m = 0; m <= 9; ++m)
-      for (const char* spelling : {"Memory ", "Memory-"}) values.push_back(spelling + std::to_string(m));
-    const size_t listed = values.size();
-    for (size_t i = 0; i < listed; ++i) {
-      std::string v = values[i];
-      if (i % 3 == 0) v += ' ';
-      else if (i % 3 == 1) v.pop_back();
-      else std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
-      values.push_back(v);
-    }
-    values.push_back("");
-    return values;
+    std::vector<std::string> names = FitTargetNames();
+    names.push_back("Minimal Values Along Rings");
+    return NamesWithMemoriesAndDamagedCopies(std::move(names));
   }
   // The notes the opening of the project `file` showed, the question of saving the project in
   // hand left out.

@@ -25,6 +25,7 @@
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
 #include "support/ScriptedTest.h"
+#include "support/ListedNames.h"
 
 namespace qv::test {
 namespace {
@@ -690,21 +691,10 @@ TEST_F(ProjectCurveBlocksTest, TheSourcesOfTheNetAndMergedBlocksOpenKnownOrWithA
   const size_t netSource = text.find("\r\n", text.find("\r\n", net) + 2) + 2, mergedSource = merged + 12;
   ASSERT_EQ(text.substr(netSource, 24), "\"Gross from Corrected\"\r\n");
   ASSERT_EQ(text.substr(mergedSource, 9), "\"Gross\"\r\n");
-  std::vector<std::string> values = {"Gross",           "Gross from Corrected", "Gross Above Average",
+  const std::vector<std::string> values = NamesWithMemoriesAndDamagedCopies({"Gross",           "Gross from Corrected", "Gross Above Average",
                                      "Maximal Values Along Rings", "Minimal Values Along Rings", "Merged",
                                      "Gross Integral",  "Gross from Corrected Integral", "Net",
-                                     "Net Above Average", "Deleted Memory"};
-  for (int k = 0; k <= 9; ++k)
-    for (const char* spelling : {"Memory ", "Memory-"}) values.push_back(spelling + std::to_string(k));
-  const size_t listed = values.size();
-  for (size_t i = 0; i < listed; ++i) {
-    std::string v = values[i];
-    if (i % 3 == 0) v += ' ';
-    else if (i % 3 == 1) v.pop_back();
-    else std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
-    values.push_back(v);
-  }
-  values.push_back("");
+                                     "Net Above Average", "Deleted Memory"});
   struct Source {
     const char* block;
     const char* what;

@@ -31,6 +31,7 @@
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
 #include "support/ScriptedTest.h"
+#include "support/ListedNames.h"
 
 namespace qv::test {
 namespace {
@@ -1151,21 +1152,10 @@ TEST_F(ProjectPairCurvesTest, WhatQiQIsMadeOfReadsBackAndOlderFilesReadWithoutIt
 TEST_F(ProjectPairCurvesTest, WhatQiQWasCalculatedFromOpensKnownOrWithANote) {
   FillAll();
   QiQMadeOf = {"Merged", 1, 3};
-  std::vector<std::string> values = {"Gross", "Gross from Corrected", "Gross Above Average",
+  const std::vector<std::string> values = NamesWithMemoriesAndDamagedCopies({"Gross", "Gross from Corrected", "Gross Above Average",
                                      "Maximal Values Along Rings", "Minimal Values Along Rings", "Merged",
                                      "Gross Integral", "Gross from Corrected Integral", "Net", "Net Above Average",
-                                     "Deleted Memory"};
-  for (int k = 0; k <= 9; ++k)
-    for (const char* spelling : {"Memory ", "Memory-"}) values.push_back(spelling + std::to_string(k));
-  const size_t listed = values.size();
-  for (size_t i = 0; i < listed; ++i) {
-    std::string v = values[i];
-    if (i % 3 == 0) v += ' ';
-    else if (i % 3 == 1) v.pop_back();
-    else std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
-    values.push_back(v);
-  }
-  values.push_back("");
+                                     "Deleted Memory"});
   const std::vector<std::string> known = {"Gross", "Gross from Corrected", "Gross Above Average", "Merged",
                                           "Deleted Memory", ""};
   for (const std::string source : {"Merged", "Net"}) {
