@@ -1194,7 +1194,7 @@ void SaveProjectFile(const std::string& path) {
 namespace {
 
 // The first version whose files hold every picture position in the one picture measure.
-constexpr double kOneMeasureVersion = 1 * 10000 + 0 * 100 + 1;
+constexpr std::array<double, 3> kOneMeasureVersion{1, 0, 1};
 
 // A version number as the messages show it: whole numbers joined by points.
 std::string VersionText(double major, double minor, const std::optional<double>& revision) {
@@ -1240,18 +1240,18 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
                     "written by this version, " + own + ".");
   } else if (all) {
     const double fileMajor = *number[0], fileMinor = *number[1];
-    const double file = fileMajor * 10000 + fileMinor * 100;
-    const double own = static_cast<double>(QV_VERSION_MAJOR) * 10000 + QV_VERSION_MINOR * 100;
     const std::optional<double>& re = number[2];
     const double fileRevision = re ? *re : 0;
-    into.picksDrawnMeasure = file + fileRevision < kOneMeasureVersion;
-    // The layout of the blocks is the writer's own, revision included.
-    // Compared part by part: a revision (or a minor number) of 100 or more is no higher minor
-    // (or major) number.
+    // Versions are compared part by part: a revision (or a minor number) of 100 or more is no
+    // higher minor (or major) number.
     const std::array<double, 3> fileParts{fileMajor, fileMinor, fileRevision};
     const std::array<double, 3> ownParts{static_cast<double>(QV_VERSION_MAJOR), static_cast<double>(QV_VERSION_MINOR),
                                          static_cast<double>(QV_VERSION_REVISION)};
+    into.picksDrawnMeasure = fileParts < kOneMeasureVersion;
+    // The layout of the blocks is the writer's own, revision included.
     b.Cursor().SetWriter(fileParts < ownParts ? -1 : fileParts > ownParts ? 1 : 0);
+    // The user is told of another major or minor number only: a revision changes no version.
+    const std::array<double, 2> file{fileMajor, fileMinor}, own{ownParts[0], ownParts[1]};
     const std::string version = VersionText(fileMajor, fileMinor, re);
     if (file > own)
       into.versionMessage = "This Project File was written with a newer version of Quorvane (" + version + ")" +

@@ -2,6 +2,7 @@
 // damaged file is refused with a message that names the place, the state untouched.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -309,6 +310,41 @@ TEST_F(ProjectFileTest, VersionsAreComparedWithoutTheRevision) {
                 std::to_string(QV_VERSION_MAJOR - 1) +
                 ".9.3)\r\nPart of the requested data may not have been saved and their absence "
                 "may cause unexpected behaviour!");
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+// A version is weighed part by part over the whole range each part may hold: a minor number or a
+// revision of 100 or more neither passes for a higher major or minor number in the words the
+// opening tells, nor makes an older file's picked positions pass for the one measure's.
+TEST_F(ProjectFileTest, EveryVersionIsWeighedPartByPart) {
+  const std::array<int, 3> own{QV_VERSION_MAJOR, QV_VERSION_MINOR, QV_VERSION_REVISION};
+  std::vector<int> values = {0, 1, 2, 99, 100, 101, 199, 200, 9999, 10000, 32767};
+  for (int v : own)
+    for (int d : {-1, 0, 1})
+      if (v + d >= 0) values.push_back(v + d);
+  for (int major : values)
+    for (int minor : values)
+      for (int revision : values) {
+        const std::array<int, 3> file{major, minor, revision};
+        const std::string version =
+            std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision);
+        ProjectImage image = ProjectImage::FromState(true);
+        ASSERT_NO_THROW(ReadProjectText("\"[Program]\"\r\n\"Quorvane\"\r\n" + std::to_string(major) + "\r\n" +
+                                            std::to_string(minor) + "\r\n" + std::to_string(revision) +
+                                            "\r\n\"x\"\r\n\"[Program End]\"\r\n",
+                                        "v.qve", image))
+            << version;
+        const std::pair<int, int> mine{own[0], own[1]}, its{major, minor};
+        const std::string expected =
+            its < mine ? "This Project File was written with an older version of Quorvane (" + version +
+                             ")\r\nPart of the requested data may not have been saved and their absence may cause "
+                             "unexpected behaviour!"
+            : its > mine ? "This Project File was written with a newer version of Quorvane (" + version +
+                               ")\r\nPart of saved data may not be used here and may cause unexpected behaviour!"
+                         : "";
+        ASSERT_EQ(image.versionMessage, expected) << version;
+        ASSERT_EQ(image.picksDrawnMeasure, file < (std::array<int, 3>{1, 0, 1})) << version;
+      }
   EXPECT_TRUE(plat.messages.empty());
 }
 
