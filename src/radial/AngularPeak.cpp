@@ -26,7 +26,8 @@
 
 namespace qv {
 
-std::vector<AngularPeakPoint> FitSectorMaxima(double channel, double halfWidth, std::vector<int>& noMaximum) {
+std::vector<AngularPeakPoint> FitSectorMaxima(double channel, double halfWidth, std::vector<int>& noMaximum,
+                                              std::vector<int>& withoutCounts) {
   const long lo = static_cast<long>(std::nearbyint(channel - halfWidth));
   const long hi = static_cast<long>(std::nearbyint(channel + halfWidth));
   const auto n = static_cast<int16_t>(hi - lo + 1);
@@ -37,7 +38,7 @@ std::vector<AngularPeakPoint> FitSectorMaxima(double channel, double halfWidth, 
     // The parabola is fitted to the logarithm of the counts: a channel without counts (a
     // pattern corrected for a background at or above its floor holds 0 and less beside its
     // rings) has none and is left out of the fit; a sector keeping fewer than three channels
-    // has no maximum to give.
+    // has nothing to fit, which is told apart from a fit without a maximum.
     int16_t used = 0;
     for (long ch = lo; ch <= hi; ++ch) {
       double v = SectorDistr(i, ch);
@@ -48,7 +49,7 @@ std::vector<AngularPeakPoint> FitSectorMaxima(double channel, double halfWidth, 
       y(used) = std::log(v);
     }
     if (used < 3) {
-      noMaximum.push_back(i);
+      withoutCounts.push_back(i);
       continue;
     }
     ErrorOccurred = false;
@@ -202,20 +203,31 @@ void mnuProcessPolarAngularMax_Click() {
       }
       MsgBox("Illegal value for index to show. Please Re-select!");
     }
-    std::vector<int> noMaximum;
-    const std::vector<AngularPeakPoint> points = FitSectorMaxima(channel, w, noMaximum);
+    std::vector<int> noMaximum, withoutCounts;
+    const std::vector<AngularPeakPoint> points = FitSectorMaxima(channel, w, noMaximum, withoutCounts);
+    const auto listed = [](const std::vector<int>& sectors) {
+      std::string list;
+      for (int i : sectors) list += (list.empty() ? "" : ", ") + std::to_string(i);
+      return list;
+    };
+    const std::string nearChannel = " near channel " + NumText(channel);
+    const std::string fewCounts =
+        "Fewer than three channels" + nearChannel + " hold counts in sector(s) " + listed(withoutCounts);
     if (points.empty()) {
-      MsgBox("No sector has a maximum near channel " + NumText(channel) +
-             ": no angular peak file was written. Choose the channel of a peak.");
+      // Each sector left out for its own cause: no maximum, or too few channels with counts.
+      const std::string why =
+          noMaximum.empty() ? fewCounts
+                            : "No sector has a maximum" + nearChannel +
+                                  (withoutCounts.empty() ? "" : " (in sector(s) " + listed(withoutCounts) +
+                                                                    " fewer than three channels hold counts)");
+      MsgBox(why + ": no angular peak file was written. Choose the channel of a peak.");
       putBack();
       return;
     }
-    if (!noMaximum.empty()) {
-      std::string list;
-      for (int i : noMaximum) list += (list.empty() ? "" : ", ") + std::to_string(i);
-      MsgBox("No maximum near channel " + NumText(channel) + " in sector(s) " + list +
+    if (!noMaximum.empty())
+      MsgBox("No maximum" + nearChannel + " in sector(s) " + listed(noMaximum) +
              ": these sectors are left out of the file.");
-    }
+    if (!withoutCounts.empty()) MsgBox(fewCounts + ": these sectors are left out of the file.");
     if (!SaveArrayToAngularFile(points, channel)) putBack();
   } catch (const std::exception& e) {
     if (putBack) putBack();

@@ -18,9 +18,12 @@ struct AngularPeakPoint {
 // nearest(channel - halfWidth) .. nearest(channel + halfWidth). Sector values of 1 or less
 // in the window are taken from GrossFromCorrected for the fit (the sectors keep their own).
 // A sector whose parabola opens upwards, or has its top outside the fitted channels, has no
-// maximum there: its number goes to `noMaximum` and it is left out. A maximum on the chosen
-// channel itself is kept.
-std::vector<AngularPeakPoint> FitSectorMaxima(double channel, double halfWidth, std::vector<int>& noMaximum);
+// maximum there: its number goes to `noMaximum` and it is left out. The fit is taken over the
+// channels with counts (above 0): a sector keeping fewer than three of them has nothing to fit,
+// its number goes to `withoutCounts` and it is left out too. A maximum on the chosen channel
+// itself is kept.
+std::vector<AngularPeakPoint> FitSectorMaxima(double channel, double halfWidth, std::vector<int>& noMaximum,
+                                              std::vector<int>& withoutCounts);
 
 // "<pattern title>_Angular_Peak_Max_<channel>_<n>.dat", without folder separators or "..".
 std::string AngularFileDefaultName(double channel, size_t n);

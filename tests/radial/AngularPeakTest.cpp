@@ -59,9 +59,10 @@ class AngularPeakTest : public RadialFixture {
 
 TEST_F(AngularPeakTest, AGaussianRingGivesItsRadiusInEverySector) {
   RingSectors(61.3);
-  std::vector<int> none;
-  const auto points = FitSectorMaxima(60, 5, none);
+  std::vector<int> none, withoutCounts;
+  const auto points = FitSectorMaxima(60, 5, none, withoutCounts);
   EXPECT_TRUE(none.empty());
+  EXPECT_TRUE(withoutCounts.empty());
   ASSERT_EQ(points.size(), 8u);
   for (size_t i = 0; i < points.size(); ++i) {
     EXPECT_DOUBLE_EQ(points[i].Angle, 22.5 + 45.0 * static_cast<double>(i));
@@ -69,7 +70,7 @@ TEST_F(AngularPeakTest, AGaussianRingGivesItsRadiusInEverySector) {
   }
   // The start angle of the sectors moves their angles.
   SectorStartAngle = 10;
-  EXPECT_DOUBLE_EQ(FitSectorMaxima(60, 5, none)[0].Angle, 32.5);
+  EXPECT_DOUBLE_EQ(FitSectorMaxima(60, 5, none, withoutCounts)[0].Angle, 32.5);
 }
 
 TEST_F(AngularPeakTest, SectorsWithoutAMaximumAreLeftOutAndLowValuesAreReadFromTheGross) {
@@ -85,17 +86,19 @@ TEST_F(AngularPeakTest, SectorsWithoutAMaximumAreLeftOutAndLowValuesAreReadFromT
     GrossFromCorrected(r) = 50;
   }
   SectorDistr(1, 20) = 0.5;  // taken from the gross for the fit, and kept as it is
-  std::vector<int> noMaximum;
-  const auto points = FitSectorMaxima(15, 3, noMaximum);
+  std::vector<int> noMaximum, withoutCounts;
+  const auto points = FitSectorMaxima(15, 3, noMaximum, withoutCounts);
   ASSERT_EQ(points.size(), 1u);
   EXPECT_EQ(noMaximum, std::vector<int>{2});
+  EXPECT_TRUE(withoutCounts.empty());
   EXPECT_NEAR(points[0].Position, 15.2, 0.5);
   EXPECT_EQ(SectorDistr(1, 20), 0.5);
 }
 
 // The logarithm is taken of the channels with counts only: a sector whose peak stands over
 // channels of 0 and less gives the top of its counts, one with fewer than three channels of
-// counts about the typed channel has no maximum, and neither is an error of the program.
+// counts about the typed channel has nothing to fit (told apart from a fit without a maximum),
+// and neither is an error of the program.
 TEST_F(AngularPeakTest, ChannelsWithoutCountsAreLeftOutOfTheFit) {
   Rdim = 30;
   PolarNR = 30;
@@ -110,11 +113,12 @@ TEST_F(AngularPeakTest, ChannelsWithoutCountsAreLeftOutOfTheFit) {
     SectorDistr(3, r) = peak + 5;
     GrossFromCorrected(r) = r % 3 == 0 ? std::nan("") : -2.0;
   }
-  std::vector<int> noMaximum;
+  std::vector<int> noMaximum, withoutCounts;
   std::vector<AngularPeakPoint> points;
-  ASSERT_NO_THROW(points = FitSectorMaxima(15, 6, noMaximum));
+  ASSERT_NO_THROW(points = FitSectorMaxima(15, 6, noMaximum, withoutCounts));
   ASSERT_EQ(points.size(), 2u);
-  EXPECT_EQ(noMaximum, std::vector<int>{2});
+  EXPECT_TRUE(noMaximum.empty());
+  EXPECT_EQ(withoutCounts, std::vector<int>{2});
   EXPECT_NEAR(points[0].Position, 15.2, 0.05);
   EXPECT_NEAR(points[1].Position, 15.2, 0.5);
 }
@@ -123,8 +127,8 @@ TEST_F(AngularPeakTest, ChannelsWithoutCountsAreLeftOutOfTheFit) {
 // a result. Only a fit whose top lies outside the fitted channels fails.
 TEST_F(AngularPeakTest, MaximaOnTheTypedChannelAreKeptAndTopsOutsideTheWindowFail) {
   RingSectors(60.0);
-  std::vector<int> none;
-  const auto points = FitSectorMaxima(60, 5, none);
+  std::vector<int> none, withoutCounts;
+  const auto points = FitSectorMaxima(60, 5, none, withoutCounts);
   EXPECT_TRUE(none.empty());
   ASSERT_EQ(points.size(), 8u);
   for (const AngularPeakPoint& p : points) EXPECT_NEAR(p.Position, 60, 0.15);
@@ -141,10 +145,11 @@ TEST_F(AngularPeakTest, MaximaOnTheTypedChannelAreKeptAndTopsOutsideTheWindowFai
     SectorDistr(2, r) = std::exp(-(r - 35.0) * (r - 35.0) / 200.0) * 100;    // rising through it
   }
   std::vector<int> failed;
-  const auto flank = FitSectorMaxima(20, 3, failed);
+  const auto flank = FitSectorMaxima(20, 3, failed, withoutCounts);
   ASSERT_EQ(flank.size(), 1u);
   EXPECT_NEAR(flank[0].Position, 20, 0.05);
   EXPECT_EQ(failed, std::vector<int>{2});
+  EXPECT_TRUE(withoutCounts.empty());
 }
 
 TEST_F(AngularPeakTest, TheFileAndItsName) {

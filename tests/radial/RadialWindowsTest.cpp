@@ -751,6 +751,45 @@ TEST_F(RadialWindowsTest, AngularPeakOfAPatternCorrectedDownToItsFloorFitsTheCha
       }
 }
 
+// A channel where the corrected pattern holds no counts in any sector, beside its ring: no sector
+// has channels enough to fit, and the words say so rather than that the fits found no maximum;
+// no file is written.
+TEST_F(RadialWindowsTest, AngularPeakWhereNoSectorHoldsCountsSaysSo) {
+  frmChart* chart = BindChartWindows();
+  Drive_distribution.clear();
+  Path_distribution = TempDir();
+  std::vector<Bytes> rows(kSide, Bytes(kSide, 0));
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const double r = std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0);
+      rows[y][x] = static_cast<uint8_t>(std::lround(200 * std::exp(-0.5 * std::pow((r - kRing) / 1.5, 2))));
+    }
+  OpenFromFileMenu(WriteRingBmp(rows));
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  ASSERT_TRUE(GrossExistFlag);
+  BKGFitted.ReDim(1, Rdim);
+  BKGFitted.Fill(3);
+  BKGExists = true;
+  chart->RefreshChartMenus();
+  plat.CancelFile();
+  chart->MenuEntry("mnuProcessCorrectPAtternForBKG")->trigger();
+  chart->MenuEntry("mnuProcessRecalculateGrossFromCorrected")->trigger();
+  chart->MenuEntry("mnuProcessReMapToPolar")->trigger();
+  ASSERT_TRUE(PolarExistFlag);
+  plat.messages.clear();
+  const int channel = kRing / 2;
+  const std::string words = "Fewer than three channels near channel " + std::to_string(channel) +
+                            " hold counts in sector(s) 1, 2, 3, 4: no angular peak file was written. Choose the "
+                            "channel of a peak.";
+  plat.AnswerInput(std::string("4"), "Select number of sectors");
+  plat.AnswerInput(std::to_string(channel), "Select Channel number for the Peak-maximum");
+  plat.AnswerMsgBox(MsgResult::OK, words);
+  chart->MenuEntry("mnuProcessPolarAngularMax")->trigger();
+  ASSERT_FALSE(plat.messages.empty());
+  EXPECT_EQ(plat.messages.back(), words);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+}
+
 // A sector command that ends without its job (its question "change the present sectors?"
 // cancelled, the question of the sector or the channel cancelled after new sectors were
 // asked, the copy into a compare memory refused, the angular file not saved) leaves the
