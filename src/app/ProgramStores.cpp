@@ -22,6 +22,7 @@
 #include "chart/DistributionWindowLogic.h"
 #include "common/CommonState.h"
 #include "common/FileNames.h"
+#include "common/FrameViews.h"
 #include "common/IndexingStructure.h"
 #include "common/RecordFile.h"
 #include "crystal/AtomicWeights.h"
@@ -263,6 +264,8 @@ const std::vector<ProgramStore> gStores = {
   SERVICE(ChartPickHooks),
   // common/CommonState.h
   PROJECT(ErrorOccurred), PROJECT(UserAbort), RUN(ControlEventsEnabled), STARTUP(InformDeveloperText),
+  // common/FrameViews.h
+  PROJECT(FrameViewsOpen),
   // common/FileNames.h
   STARTUP(ValidCharacters), STARTUP(NValidCharacters),
   // common/IndexingStructure.h

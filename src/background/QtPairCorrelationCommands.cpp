@@ -28,6 +28,7 @@
 #include "chart/CurveCatalogue.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
+#include "common/FrameViews.h"
 #include "common/StoresKept.h"
 #include "common/Messages.h"
 #include "crystal/CrystalWindows.h"
@@ -146,18 +147,30 @@ bool ArithmeticKnotsWait() {
   return true;
 }
 
+// The name under which an open correction lends its view to a project saved meanwhile.
+constexpr const char* kCorrectionFrame = "correction";
+
+// The correction's start let go (its OK): nothing to put back, nor to lend.
+void DropCorrectionStart() {
+  putBackCorrectionStart = nullptr;
+  FrameViewsOpen.erase(kCorrectionFrame);
+}
+
 void KeepCorrectionStart() {
+  // The Y range is the chart's, drawn anew by the Cancel from what it puts back; a project
+  // saved while the frame is open holds it as the start found it.
   auto kept = std::make_shared<StoresKept<
       bool, bool, bool, bool, double, double, double, int16_t, int16_t, int16_t, int16_t, DistributionCurve,
       DistributionCurve, VbArray<double>, VbArray<double>, double, double, VbArray<double>, VbArray<double>, int16_t,
       int16_t, VbArray<long>, VbArray<double>, std::string, bool, bool, bool, bool, bool, int16_t,
-      std::array<bool, 27>, bool, double, int16_t, int16_t, int16_t, bool>>(
+      std::array<bool, 27>, bool, double, int16_t, int16_t, int16_t, bool, double, double>>(
       BaseLineModeFlag, DirectBeamCorrectionModeFlag, XAxisAuto, YAxisAuto, XMaxR, XMaxQ, XMax2Theta, LowerChannel,
       RautoMax, WindowLeftChannel, WindowRightChannel, DirectBeamCorrectionCurve, BaseLineCurve, SplineCurveX,
       SplineCurveY, SplineCurveMax, SplineCurveMin, SplineKnotX, SplineKnotY, SplineKnotSpacing, NSplineKnots,
       SplineKnotChannel, SplineKnotY2, SplineInstructionText, SplineForCorrectionFlag, SplineShownFlag,
       SplineEditFlag, ShowOnlySplineFlag, SplineStepReset, SplineReachedChannel, CurvesShownBeforeSpline,
-      QiQCurve.Shown, ManualStepSize, SelectedSeries, SelectedPoint, ActiveSeriesIndex, SplineRequestedFlag);
+      QiQCurve.Shown, ManualStepSize, SelectedSeries, SelectedPoint, ActiveSeriesIndex, SplineRequestedFlag,
+      ChartYMin, ChartYMax);
   // The curve selected on the chart, which the clicks on the knots select.
   const std::function<void()> chartSelection = fChart ? fChart->Chart()->KeepSelection() : std::function<void()>();
   // The curves shown, which the adjustment hides (the spline alone is drawn), are shown again;
@@ -168,15 +181,39 @@ void KeepCorrectionStart() {
   for (size_t b = 0; b < shown.size() && b < catalogue.size(); ++b)
     shown[b] = catalogue[b].Flag && *catalogue[b].Flag;
   const unsigned long memoriesAdded = CompareMemoriesAdded();
-  putBackCorrectionStart = [kept, shown, chartSelection, memoriesAdded] {
+  // The stores as the Cancel leaves them, the chart untouched.
+  const auto cancelled = [kept, shown, memoriesAdded] {
     const bool memoriesShown = ShowCompareMemories;
     kept->PutBack();
     const auto& curves = CurveCatalogue();
     for (size_t b = 0; b < shown.size() && b < curves.size(); ++b)
       if (curves[b].Flag) *curves[b].Flag = shown[b];
     if (CompareMemoriesAdded() != memoriesAdded) ShowCompareMemories = memoriesShown;
+  };
+  putBackCorrectionStart = [cancelled, chartSelection] {
+    FrameViewsOpen.erase(kCorrectionFrame);
+    cancelled();
     RefreshShowCheckBoxes();
     if (chartSelection) chartSelection();
+  };
+  // A project saved while the knots wait: the stores trade places with what the start found,
+  // and trade back after the write.
+  FrameViewsOpen[kCorrectionFrame] = [kept, shown, memoriesAdded]() -> std::function<void()> {
+    if (!putBackCorrectionStart || !SplineForCorrectionFlag) return nullptr;
+    const auto& curves = CurveCatalogue();
+    std::array<bool, 27> now{};
+    for (size_t b = 0; b < now.size() && b < curves.size(); ++b) now[b] = curves[b].Flag && *curves[b].Flag;
+    const bool memoriesShown = ShowCompareMemories;
+    kept->Swap();
+    for (size_t b = 0; b < shown.size() && b < curves.size(); ++b)
+      if (curves[b].Flag) *curves[b].Flag = shown[b];
+    if (CompareMemoriesAdded() != memoriesAdded) ShowCompareMemories = memoriesShown;
+    return [kept, now] {
+      kept->Swap();
+      const auto& back = CurveCatalogue();
+      for (size_t b = 0; b < now.size() && b < back.size(); ++b)
+        if (back[b].Flag) *back[b].Flag = now[b];
+    };
   };
   if (!fChart || fChart->CmdCancelSpline->property("qvCorrectionKept").toBool()) return;
   fChart->CmdCancelSpline->setProperty("qvCorrectionKept", true);
@@ -188,11 +225,11 @@ void KeepCorrectionStart() {
   QObject::connect(fChart->CmdCancelSpline, &QPushButton::clicked, fChart, [] {
     const bool correction = cancellingCorrection;
     cancellingCorrection = false;
-    if (!correction) putBackCorrectionStart = nullptr;
+    if (!correction) DropCorrectionStart();
     PutBackCorrectionStart();
   });
   QObject::connect(fChart->CmdOKSpline, &QPushButton::clicked, fChart, [] {
-    if (fChart && !fChart->FrmSpline->isVisible()) putBackCorrectionStart = nullptr;
+    if (fChart && !fChart->FrmSpline->isVisible()) DropCorrectionStart();
   });
 }
 

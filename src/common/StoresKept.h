@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace qv {
 
@@ -14,8 +15,16 @@ class StoresKept {
  public:
   explicit StoresKept(T&... stores) : stores_(stores...), copies_(stores...) {}
   void PutBack() { stores_ = copies_; }
+  // The stores and the copies trade places: the stores hold what was kept, and a second Swap
+  // gives them back what they held.
+  void Swap() { SwapEach(std::index_sequence_for<T...>{}); }
 
  private:
+  template <size_t... I>
+  void SwapEach(std::index_sequence<I...>) {
+    using std::swap;
+    (swap(std::get<I>(stores_), std::get<I>(copies_)), ...);
+  }
   std::tuple<T&...> stores_;
   std::tuple<T...> copies_;
 };

@@ -16,6 +16,7 @@
 #include "background/ManualPoints.h"
 #include "common/CommonState.h"
 #include "common/FileNames.h"
+#include "common/FrameViews.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/SaveFailure.h"
@@ -1153,6 +1154,9 @@ void SaveGeneralInfo(ProjectWriter& w) {
 namespace {
 
 void WriteProject(ProjectWriter& w) {
+  // A frame open for the user's picks shows the work in a view of its own: the file holds the
+  // work as the frame's Cancel would leave it, and the frame goes on.
+  const WorkWithoutFrameViews work;
   // Knots adjusted on the chart hide the other curves while they are moved: the file holds
   // the curves shown as the work shows them.
   const CurvesShownBesideTheAdjustment shown;

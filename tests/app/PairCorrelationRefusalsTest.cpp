@@ -452,5 +452,75 @@ TEST_F(PairCorrelationRefusals, ACorrectionAskedForOverTheArithmeticsKnotsIsRefu
     }
 }
 
+// File > Save Project while a correction's knots wait on the chart ("Correct Intensity for
+// Direct Beam", "Correct BaseLine with Spline"), nothing picked yet, a knot picked, a knot
+// moved: the file is the one saved after the frame's Cancel, the frame goes on as it was, and
+// its OK then leaves what it leaves without the save. The file held the correction's view: the
+// X axis manual with the correction's limits, the base line's mode on.
+TEST_F(PairCorrelationRefusals, AProjectSavedWhileACorrectionsKnotsWaitHoldsTheWork) {
+  const std::string project = TempDir() + "qiq.qve", during = TempDir() + "during.qve",
+                    after = TempDir() + "after.qve";
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_TRUE(GrossExistFlag);
+  QiQFrom("Gross", Rdim / 2, {});
+  if (HasFatalFailure()) return;
+  QiQPrime();
+  if (HasFatalFailure()) return;
+  Saved(project);
+  const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  enum Step { kNothing, kPicked, kMoved };
+  for (const char* correction : {"mnuProcessDirect", "mnuProcessBaseline"})
+    for (const Step step : {kNothing, kPicked, kMoved}) {
+      SCOPED_TRACE(std::string(correction) + " step " + std::to_string(step));
+      const auto start = [&] {
+        Open(project);
+        Chart(correction)->trigger();
+        ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+        if (step == kNothing) return;
+        bool cancel = false;
+        emit fChart->Chart()->PointSelected(NTombRows, 3, 0, cancel);
+        ASSERT_EQ(SelectedSeries, NTombRows);
+        if (step == kMoved) {
+          QTest::keyClick(fChart->Chart()->Plot(), Qt::Key_PageUp);
+          ASSERT_FALSE(SplineKnotMoves.empty());
+        }
+      };
+      // The knot picked moved once more after the save, as the keys move it.
+      const auto more = [&] {
+        if (step != kNothing) QTest::keyClick(fChart->Chart()->Plot(), Qt::Key_PageUp);
+      };
+      // The OK, with what it says (the base line of this work is refused at a channel).
+      const auto ok = [&] {
+        plat.messages.clear();
+        plat.answerUnscripted = true;
+        fChart->CmdOKSpline->click();
+        plat.answerUnscripted = false;
+        return plat.messages;
+      };
+      // Without the save: the file after the Cancel, the work after the OK.
+      start();
+      if (HasFatalFailure()) return;
+      fChart->CmdCancelSpline->click();
+      const std::string cancelled = Saved(during);
+      start();
+      if (HasFatalFailure()) return;
+      more();
+      const auto said = ok();
+      const bool ended = !fChart->FrmSpline->isVisibleTo(fChart);
+      const std::string okFile = Saved(after), okStores = stores();
+
+      start();
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(StoreTextDifferences(Saved(during), cancelled), "") << "the file holds the correction's view";
+      ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart)) << "the save ended the frame";
+      more();
+      EXPECT_EQ(ok(), said);
+      EXPECT_EQ(!fChart->FrmSpline->isVisibleTo(fChart), ended);
+      EXPECT_EQ(StoreTextDifferences(Saved(after), okFile), "") << "the OK after the save leaves another work";
+      EXPECT_EQ(StoreTextDifferences(stores(), okStores), "");
+    }
+}
+
 }  // namespace
 }  // namespace qv::test
