@@ -814,13 +814,25 @@ void ReadBlackLevel(BlockReader& b, CurveBlocksImage& m) {
     }
     m.blackLevel[k] = static_cast<float>(v[k]);
   }
-  const float max = m.blackLevel[0], min = m.blackLevel[1], mean = m.blackLevel[2];
+  const float max = m.blackLevel[0], min = m.blackLevel[1], mean = m.blackLevel[2], sigma = m.blackLevel[3];
+  // The value out of order with the others is noted: the largest below both the smallest and
+  // the mean, the smallest above both, or else the mean outside them; but a mean beyond one end
+  // that stands less than the deviation from the other puts that end in doubt, as the values of
+  // a selection spread at most half its range about their mean.
+  const bool narrow = static_cast<double>(sigma) > (static_cast<double>(max) - min) / 2;
   int bad = -1;
   std::string meaning;
-  if (min > max) {
+  const auto value = [&](int k) { return text[k] + " (line " + std::to_string(line[k]) + ")"; };
+  if ((max < min && max < mean) || (mean > max && min <= max && narrow)) {
+    bad = 0;
+    meaning = max < min ? "the largest pixel value of a selection lies at or above its smallest, " + value(1)
+                        : "the largest pixel value of a selection lies at or above its mean, " + value(2);
+  } else if (min > max) {
     bad = 1;
-    meaning = "the smallest pixel value of a selection lies at or below its largest, " + text[0] + " (line " +
-              std::to_string(line[0]) + ")";
+    meaning = "the smallest pixel value of a selection lies at or below its largest, " + value(0);
+  } else if (mean < min && narrow) {
+    bad = 1;
+    meaning = "the smallest pixel value of a selection lies at or below its mean, " + value(2);
   } else if (mean < min || mean > max) {
     bad = 2;
     meaning = "the mean pixel value of a selection lies from its smallest, " + text[1] + ", to its largest, " +

@@ -330,7 +330,8 @@ SettledCell SettleCell(BlockReader& b, const HeldCell& h, const std::string& who
     if (bad == 0) {
       // The value the problem lies in: the first edge or angle out of its range, one that is
       // not 0 first; in a cell mostly 0 (a structure without a cell with one value given), the
-      // first value that is not 0; or else the angles that close no cell (named by alpha).
+      // first value that is not 0; or else, of the angles that close no cell, the one farthest
+      // from a right angle (beta in 90, 1E-300, 90; alpha in 170, 30, 30).
       const auto outside = [&s](int i) {
         return i <= 3 ? !(s.cell(i) >= kShortestCellEdge && s.cell(i) <= kLongestCellEdge)
                       : !(s.cell(i) > 0 && s.cell(i) < 180);
@@ -341,7 +342,11 @@ SettledCell SettleCell(BlockReader& b, const HeldCell& h, const std::string& who
         if (s.cell(i) != 0 && (outside(i) || zeros > 3)) bad = static_cast<size_t>(i);
       for (int i = 1; i <= 6 && bad == 0; ++i)
         if (outside(i)) bad = static_cast<size_t>(i);
-      if (bad == 0) bad = 4;
+      if (bad == 0) {
+        bad = 4;
+        for (int i = 5; i <= 6; ++i)
+          if (std::fabs(s.cell(i) - 90) > std::fabs(s.cell(static_cast<int>(bad)) - 90)) bad = static_cast<size_t>(i);
+      }
     }
     Mat3 g;
     bool metricWhole = true;
@@ -1548,6 +1553,17 @@ void ReadVoltage(BlockReader& b, ExperimentalInfoRecord& e) {
     if (!lambdaRead || (lambda.taken && l == 0)) return;  // as older versions left it
     if (lambda.taken && std::fabs(l - own) <= 0.01 * own) {
       e.LambdaA = l;
+      return;
+    }
+    if (lambda.taken && l >= Lambda(kVoltageRule.high) && l <= Lambda(kVoltageRule.low)) {
+      // The wavelength of another voltage in use: the two disagree, and the voltage may as well
+      // be the one at fault. The note stands on the voltage's line and names the wavelength's.
+      b.Cursor().Note(b.BlockName() + "/wavelength",
+                      b.Where(voltage.line) + ":\r\nThe accelerating voltage is " + voltage.text +
+                          " kV, and the wavelength on line " + std::to_string(lambda.line) + ", " + lambda.text +
+                          " Angstrom, is that of another voltage (" + NumText(VoltageOfWavelength(l)) +
+                          " kV): the two do not agree. The project opens with the voltage and its wavelength, " +
+                          NumText(own) + " Angstrom.");
       return;
     }
     lambdaNote("it is the wavelength of the accelerating voltage (" + NumText(v) + " kV). The project opens with " +

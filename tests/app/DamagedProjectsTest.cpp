@@ -118,6 +118,7 @@ struct Reading {
   size_t line = 0;       // the line the refusal names
   std::string message;   // the refusal, or the notes one after the other
   std::set<size_t> noted;  // the lines the notes name
+  std::vector<std::pair<size_t, std::string>> notes;  // each note with the line it names (0: none)
   bool typeRefusal = false;  // refused for the kind of item, not for its value
   std::string shown;       // a message shown while reading
 };
@@ -278,7 +279,9 @@ class DamagedProjectsTest : public RichProjectTest {
       for (const std::string& n : image.notes) {
         r.message += n + "\r\n\r\n";
         const std::string head = std::string(kFile) + ", line ";
-        if (n.compare(0, head.size(), head) == 0) r.noted.insert(std::stoul(n.substr(head.size())));
+        const size_t named = n.compare(0, head.size(), head) == 0 ? std::stoul(n.substr(head.size())) : 0;
+        if (named > 0) r.noted.insert(named);
+        r.notes.push_back({named, n});
       }
     } catch (const ProjectReadError& e) {
       r.refused = true;
@@ -498,9 +501,10 @@ std::string Report(const std::vector<std::string>& failures, size_t cases) {
   return report;
 }
 
-// Every numeric item of every line, alone, given NaN and then values no project can hold (-1,
-// 1E+300, and 1E+30 for numbers of single precision) until the rule of its line catches one:
-// refused naming the line, or opened with a note naming it. Then the rest of the range (the
+// Every numeric item of every line, alone, given NaN and values no project can hold (-1, 1E+300,
+// and 1E+30 for numbers of single precision), one of which the rule of its line catches:
+// refused naming the line, or opened with a note naming it. A damaged value that opens with a
+// note has the note stand on its own line, not on another value it is weighed against. Then the rest of the range (the
 // infinities, 0, -1E+300, 1E-300, a text, nothing, 2^31, -2^31-1, 16 digits, 1.5 for a whole
 // number): refused naming the line, or opened, an infinity or a text with a note. The copies
 // that open, every item of a block damaged at once, save finite numbers and open again the
@@ -514,6 +518,11 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
   if (HasFatalFailure()) return;
   std::vector<std::string> failures;
   size_t cases = 0;
+  // A value that opens with notes has one naming its line.
+  const auto spoken = [&](const std::string& what, const Reading& r, size_t line) {
+    if (!r.refused && !r.notes.empty() && r.noted.count(line) == 0)
+      failures.push_back(what + "noted naming another line: " + r.message);
+  };
   // By block: numeric items refused naming their line at NaN, opened with a note naming it.
   std::vector<std::pair<std::string, std::array<size_t, 2>>> outcomes;
   for (const Block& top : blocks_) {
@@ -609,6 +618,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           if (!r.shown.empty()) failures.push_back(what + "shown " + r.shown);
           if (r.refused && r.line != line)
             failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
+          spoken(what, r, line);
           if (!r.refused) {
             auto& lines = opened[value];
             if (lines.empty()) lines = prefix;
@@ -626,10 +636,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
             wholeMessage = r.message;
             continue;
           }
-          if (named && !r.typeRefusal) {
-            caught = true;
-            break;
-          }
+          caught = caught || (named && !r.typeRefusal);
         }
         if (!caught && !anyFinite && !whole) failures.push_back(where + ": no value outside a rule of the line");
         // The rest of the range a damaged number takes: refused naming the line (or the count on
@@ -637,8 +644,8 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
         // and opened again with the block's other copies below. "1.5" stands for a whole number
         // only (read as the whole number nearest to it, an even one from a half).
         const bool wholeItem = item.find_first_not_of("-0123456789") == std::string::npos;
-        for (const std::string value : {"Inf", "-Inf", "0", "-1E+300", "1E-300", "abc", "", "2147483648", "-2147483649",
-                                        "1234567890123456", "1.5"}) {
+        for (const std::string value : {"Inf", "-Inf", "0", "-1E+300", "1E-300", "abc", "", "2147483648",
+                                        "-2147483649", "1234567890123456", "1.5"}) {
           if (value == item || (value == "1.5" && !wholeItem)) continue;
           std::vector<std::string> damaged = prefix;
           damaged[line - 1].replace(items[k].at, items[k].size, value);
@@ -649,6 +656,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           if (!r.shown.empty() && top.keyword != "[Program]") failures.push_back(what + "shown " + r.shown);
           if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
             failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
+          spoken(what, r, line);
           if (r.refused) continue;
           if ((value == "Inf" || value == "-Inf" || ((value == "abc" || value.empty()) && !asText)) &&
               r.noted.count(line) == 0)
