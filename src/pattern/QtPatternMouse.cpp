@@ -448,6 +448,12 @@ void CorrelationStartFromPattern() {
     for (QWidget* c : CentreControls(w)) c->setEnabled(false);
     Enable(w, "mnuCorrelationStart", false);
     Enable(w, "mnuCorrelationStop", true);
+    // The distribution window's entries follow the mode too: its Start, still offered, began
+    // the cursor anew and dropped the points taken and a centre refined waiting.
+    if (fChart && ChartInUseFlag) {
+      Enable(fChart, "mnuCorrelationStart", false);
+      Enable(fChart, "mnuCorrelationStop", true);
+    }
     w->Picture1->setEnabled(true);
     ShowCursorWindow();
     w->ShowHint("Move the mouse over the pattern: the Cursor window reads out the point under it. "

@@ -22,6 +22,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -42,6 +43,11 @@
 #include "indexing/frmCrystCalc.h"
 #include "indexing/frmMarkKikuchiLines.h"
 #include "phases/frmFilter.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmMath.h"
+#include "refdb/ReferenceCards.h"
+#include "refdb/RefdbWindows.h"
+#include "refdb/frmSelectXRD.h"
 #include "pattern/CompositeMask.h"
 #include "pattern/CursorReadout.h"
 #include "pattern/IndexCircles.h"
@@ -700,6 +706,94 @@ TEST_F(OnePictureMeasureTest, ACommandAnsweredCancelLeavesTheCursorWithItsRefine
   plat.AnswerMsgBox(MsgResult::Yes, kSaveProjectQuestion);
   save([this] { Pattern("mnuFileExit"); });
   EXPECT_EQ(ended, 1);
+  ProjectChanged = false;
+}
+
+// While the cursor holds a centre refined with its mirror spots, no command of the pattern,
+// distribution or calculator window but the cursor's own Stop ends it: each command offered,
+// its questions answered No or Cancel and its dialogs given up, leaves the cursor running with
+// its points and the centre waiting, the distribution about the centre it was made about.
+// (The distribution window offered its Start while the cursor ran from the pattern window,
+// which began the cursor anew and dropped the refined centre.)
+TEST_F(OnePictureMeasureTest, NoCommandButTheStopEndsTheCursorHoldingARefinedCentre) {
+  if (ChildRun()) GTEST_SKIP();
+  const RingCase& k = kCases[1];
+  // The reference search, opened by two commands, holds the program until its Quit.
+  std::ofstream(PdfCardFileName(), std::ios::binary) << std::string(80, ' ');
+  const std::map<std::string, std::function<void()>> leave = {
+      {"mnuMath", [] { if (fMath && fMath->isVisible()) fMath->CmdCancelMath->click(); }},
+      {"mnuShowPdf", nullptr},
+      {"mnuMarkerAddPdf", nullptr},
+  };
+  const auto refined = [&] {
+    plat.answerUnscripted = true;
+    if (CursorRuns()) StopCursor();
+    ProjectChanged = false;
+    plat.answerUnscripted = false;
+    OpenOffCentre(k);
+    if (HasFatalFailure()) return;
+    NearTheCentre(k);
+    Pattern("mnuCrystCalc");
+    ASSERT_EQ(NCrystCalc, 1);
+    fSAED->BringToFront();
+    StartCursor();
+    if (HasFatalFailure()) return;
+    fCursor->ChkRefineCenterWithMirrorSpot->click();
+    ClickAt(std::round(k.X + kSpots[2][0]) - 1, std::round(k.Y + kSpots[2][1]) + 1);
+    fCursor->ChkRefineCenterWithMirrorSpot->click();
+    ASSERT_TRUE(CursorCentreRefined);
+    ProjectChanged = false;
+  };
+  const std::vector<std::pair<const char*, std::function<QWidget*()>>> windows = {
+      {"pattern window", [] { return static_cast<QWidget*>(fSAED); }},
+      {"distribution window", [] { return static_cast<QWidget*>(fChart); }},
+      {"calculator", [] { return static_cast<QWidget*>(NCrystCalc >= 1 ? CrystCalcWindows(1) : nullptr); }},
+  };
+  refined();
+  if (HasFatalFailure()) return;
+  std::vector<std::pair<size_t, QString>> commands;
+  for (size_t w = 0; w < windows.size(); ++w)
+    for (const QAction* a : windows[w].second()->findChildren<QAction*>())
+      if (a->objectName().startsWith("mnu") && !a->menu() && a->objectName() != "mnuCorrelationStop" &&
+          a->objectName() != "mnuFileCreateDataStructure")
+        commands.push_back({w, a->objectName()});
+  std::vector<int> driven(windows.size(), 0);
+  for (const auto& [w, name] : commands) {
+    refined();
+    if (HasFatalFailure()) return;
+    QAction* a = windows[w].second()->findChild<QAction*>(name);
+    ASSERT_NE(a, nullptr);
+    if (auto* menu = qobject_cast<QMenu*>(a->parent())) emit menu->aboutToShow();
+    if (!a->isEnabled() || !a->isVisible()) continue;
+    SCOPED_TRACE(std::string(windows[w].first) + " " + name.toStdString());
+    ++driven[w];
+    const double x = CursorRefinedCentreX, y = CursorRefinedCentreY;
+    const double cx = CurrentPictureInfo.IntegrationCentreX, cy = CurrentPictureInfo.IntegrationCentreY;
+    const auto points = CursorPoints[0].Readout.Radius;
+    const auto it = leave.find(name.toStdString());
+    if (it != leave.end() && !it->second)
+      QTimer::singleShot(0, [] {
+        ASSERT_NE(fSelectXRD, nullptr);
+        fSelectXRD->CmdQuitXRD->click();
+      });
+    plat.answerUnscripted = true;
+    a->trigger();
+    QApplication::processEvents();
+    if (it != leave.end() && it->second) it->second();
+    plat.answerUnscripted = false;
+    EXPECT_TRUE(CorrelationModeActive && CursorActiveFlags[0] && CursorCentreRefined);
+    EXPECT_TRUE(fCursor && fCursor->IsShown());
+    EXPECT_EQ(CursorRefinedCentreX, x);
+    EXPECT_EQ(CursorRefinedCentreY, y);
+    EXPECT_EQ(CursorPoints[0].Readout.Radius, points);
+    EXPECT_EQ(CurrentPictureInfo.IntegrationCentreX, cx);
+    EXPECT_EQ(CurrentPictureInfo.IntegrationCentreY, cy);
+    EXPECT_EQ(ended, 0);
+  }
+  for (size_t w = 0; w < windows.size(); ++w) EXPECT_GT(driven[w], 10) << windows[w].first;
+  plat.answerUnscripted = true;
+  StopCursor();
+  plat.answerUnscripted = false;
   ProjectChanged = false;
 }
 
