@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QGroupBox>
 #include <exception>
 #include <string>
@@ -160,6 +161,42 @@ void ResetProject() {
 
 void InitForms() { InitForms(CurrentPictureInfo.BmpVersionReadyFlag); }
 
+namespace {
+
+void CloseFrame(QGroupBox* frame) {
+  frame->hide();
+  frame->setEnabled(false);
+}
+
+// What the frames over the chart offer or have picked belongs to the project in hand.
+void CloseFramesOfTheProject(frmChart& c) {
+  c.LstAlreadyMerged->clear();
+  c.FrmMergeSource->hide();
+  // The frames that wait on the chart for the arithmetic window's calculation (the spline's
+  // knots, the polynomial's boundary, the transmission window's borders): the next project
+  // has no calculation for their OK.
+  CloseFrame(c.FrmSpline);
+  c.FrmPolyFit->hide();
+  CloseFrame(c.FrmDecayWindow);
+  c.CmdShowAll->setEnabled(true);
+  // The calibration's and the amorphous definition's pick frames, and the centre
+  // refinement's pick of a peak and a valley: their modes went with the reset, and their
+  // Cancel has nothing of the next project to put back.
+  c.FrmSelect->hide();
+  c.CmdStartCalibrate->setEnabled(false);
+  CloseFrame(c.FrmAmorphousDefinition);
+  c.FrmPB->hide();
+  // The lists of the markers to save (or of their partial models) and of the sources of
+  // Q*i(Q) name what the project held: a choice in them would act on the next one.
+  CloseFrame(c.FrmSelectMArker);
+  CloseFrame(c.FrmSelectQiQSource);
+  const QSignalBlocker quietMarkers(c.LstSelectMarker), quietSources(c.LstQiQSource);
+  c.LstSelectMarker->clear();
+  c.LstQiQSource->clear();
+}
+
+}  // namespace
+
 void InitForms(bool patternWindowInUse) {
   try {
     if (SampleInfoLoadedFlag) {
@@ -174,23 +211,8 @@ void InitForms(bool patternWindowInUse) {
     if (ChartInUseFlag) {
       if (fChart) {
         fChart->HideWindow();
-        fChart->LstAlreadyMerged->clear();
-        fChart->FrmMergeSource->hide();
-        // The frames that wait on the chart for the arithmetic window's calculation (the
-        // spline's knots, the polynomial's boundary, the transmission window's borders) go
-        // with the project they were opened on: the next one has no calculation for their OK.
-        fChart->FrmSpline->hide();
-        fChart->FrmSpline->setEnabled(false);
-        fChart->FrmPolyFit->hide();
-        fChart->FrmDecayWindow->hide();
-        fChart->FrmDecayWindow->setEnabled(false);
-        fChart->CmdShowAll->setEnabled(true);
-        // So do the calibration's and the amorphous definition's pick frames: their modes
-        // went with the reset, and their Cancel has nothing of the next project to put back.
-        fChart->FrmSelect->hide();
-        fChart->CmdStartCalibrate->setEnabled(false);
-        fChart->FrmAmorphousDefinition->hide();
-        fChart->FrmAmorphousDefinition->setEnabled(false);
+        // The frames and lists over the chart go with the project they were opened on.
+        CloseFramesOfTheProject(*fChart);
       }
       fChart = nullptr;
       ChartInUseFlag = false;

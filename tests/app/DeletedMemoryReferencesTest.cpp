@@ -887,6 +887,138 @@ TEST_F(DeletedMemoryReferences, APickFrameGoesWithTheProjectItWasOpenedOn) {
   }
 }
 
+// Every frame, list and tool window that the distribution chart can leave open, opened over a
+// rich project (two markers, a compare memory, a fitted background), then the project replaced
+// on each road that replaces it by one without markers and memories (or by a new picture): what
+// was open goes with the project it listed, what is left of it to press changes nothing, and
+// the work is that of the same road taken with nothing open. Left open, the marker frame
+// offered the old markers and its button answered with a developer's message; the source list
+// of Q*i(Q) ran the calculation on the new project without its question.
+TEST_F(DeletedMemoryReferences, NothingLeftOpenOutlivesTheProjectItListed) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(NMarkers, 2);
+  LoadScaledGross(2);
+  const std::string rich = TempDir() + "rich.qve", lean = TempDir() + "lean.qve", again = TempDir() + "again.qve";
+  const std::string picture = WriteRingBmp();
+  Saved(rich);
+  Chart("mnuMarkerClear")->trigger();
+  plat.answerUnscripted = true;
+  Chart("mnuCompareDeleteAll")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NMarkers, 0);
+  ASSERT_EQ(NCompareMemories, 0);
+  Saved(lean);
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  const auto chart = [] { return TheInstance<frmChart>(); };
+
+  struct Road {
+    const char* name;
+    const char* command;
+    std::string file;
+    bool fromChart;
+    bool saved;  // a project opened with its picture: it is saved again as it opened
+  };
+  const Road roads[] = {{"Load a new Project", "mnuFileOpenWorking", lean, false, true},
+                        {"Speed-Load a new Project", "mnuFileSpeedLoad", lean, false, false},
+                        {"Reset Project and Load a new picture", "mnuFileOpen", picture, false, false},
+                        {"the chart's Load a new Project", "mnuFileOpenWorking", lean, true, true}};
+  const auto replace = [&](const Road& r) {
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(r.file, 1, "Open");
+    plat.answerUnscripted = true;
+    (r.fromChart ? Chart(r.command) : Pattern(r.command))->trigger();
+    plat.answerUnscripted = false;
+  };
+
+  struct Frame {
+    const char* name;
+    std::function<void()> open;
+    std::function<QWidget*()> widget;
+    std::function<void()> press;  // what the user does with it left open
+  };
+  const auto frame = [&](QGroupBox* frmChart::*f) { return [&chart, f]() -> QWidget* { return chart()->*f; }; };
+  const auto pick = [&](const char* command, const char* curve, int channel) {
+    return [this, command, curve, channel] {
+      Chart(command)->trigger();
+      DoubleClickOnCurve(curve, channel);
+    };
+  };
+  const auto click = [&](QPushButton* frmChart::*b) { return [&chart, b] { (chart()->*b)->click(); }; };
+  const auto choose = [&](QListWidget* frmChart::*l) {
+    return [&chart, l] {
+      QListWidget* list = chart()->*l;
+      for (int r = 0; r < list->count(); ++r) {
+        list->setCurrentRow(r);
+        list->item(r)->setSelected(true);
+        emit list->itemClicked(list->item(r));
+      }
+    };
+  };
+  const Frame frames[] = {
+      {"the marker to save", [&] { Chart("mnuMarkerSave")->trigger(); }, frame(&frmChart::FrmSelectMArker),
+       [&] {
+         chart()->LstSelectMarker->setCurrentRow(chart()->LstSelectMarker->count() - 1);
+         chart()->LstSelectMarker->currentItem()->setSelected(true);
+         chart()->CmdSaveSelectMarker->click();
+       }},
+      {"the source of Q*i(Q)",
+       [&] {
+         plat.AnswerMsgBox(MsgResult::Yes, "This operation may modify your original Gross");
+         Chart("mnuProcessQiQ")->trigger();
+       },
+       frame(&frmChart::FrmSelectQiQSource), choose(&frmChart::LstQiQSource)},
+      {"the source to merge", [&] { Chart("mnuMergeWith")->trigger(); }, frame(&frmChart::FrmMergeSource),
+       choose(&frmChart::LstMergeSource)},
+      {"the background points", pick("mnuProcessBackground", "Gross", 45), frame(&frmChart::FrmBkg),
+       click(&frmChart::CmndOKBKG)},
+      {"the calibration by a memory", pick("mnuCalibrateByMemory", "Memory 1", 120), frame(&frmChart::FrmSelect),
+       click(&frmChart::CmdStartCalibrate)},
+      {"the calibration by a marker", pick("mnuCalibrateCamera", "Gross", 118), frame(&frmChart::FrmSelect),
+       click(&frmChart::CmdStartCalibrate)},
+      {"the amorphous peaks", pick("mnuQuantifyModelAmorphous", "Gross", 110),
+       frame(&frmChart::FrmAmorphousDefinition), click(&frmChart::CmdOKAmorphousDefinition)},
+      {"the centre refinement's peak and valley", [&] { Chart("mnuProcessRefine")->trigger(); },
+       frame(&frmChart::FrmPB), click(&frmChart::CmdRefine)},
+  };
+
+  // What each road leaves with nothing open.
+  std::vector<std::string> expected, expectedFile;
+  for (const Road& r : roads) {
+    Open(rich);
+    replace(r);
+    expected.push_back(work());
+    expectedFile.push_back(r.saved ? Saved(again) : "");
+  }
+  for (const Frame& f : frames) {
+    for (size_t k = 0; k < std::size(roads); ++k) {
+      SCOPED_TRACE(std::string(f.name) + ", then " + roads[k].name);
+      Open(rich);
+      plat.answerUnscripted = true;
+      f.open();
+      plat.answerUnscripted = false;
+      ASSERT_FALSE(f.widget()->isHidden()) << "not opened";
+      // A frame that holds its window (and the others) leaves the road out of reach.
+      const Road& r = roads[k];
+      QWidget* window = r.fromChart ? static_cast<QWidget*>(fChart) : static_cast<QWidget*>(w);
+      if (!window->isEnabled() || !(r.fromChart ? Chart(r.command) : Pattern(r.command))->isEnabled()) continue;
+      replace(r);
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_TRUE(f.widget()->isHidden()) << "it outlived its project";
+      const size_t before = plat.messages.size();
+      if (!f.widget()->isHidden()) {
+        plat.answerUnscripted = true;
+        f.press();
+        plat.answerUnscripted = false;
+      }
+      for (size_t m = before; m < plat.messages.size(); ++m) ADD_FAILURE() << "shown: " << plat.messages[m];
+      EXPECT_EQ(StoreTextDifferences(work(), expected[k]), "");
+      if (roads[k].saved) EXPECT_TRUE(Saved(again) == expectedFile[k]) << "the project saved differs";
+    }
+  }
+}
+
 // The same frames open while a memory is deleted from the Compare menu and its file loaded
 // again, the memories not shown before (the background frame also with a memory chosen as
 // its source, which shows them): the memories hold the same curves as at the frame's start,
