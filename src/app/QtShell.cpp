@@ -208,6 +208,12 @@ void InitForms(bool patternWindowInUse) {
       if (fSAED) fSAED->HideWindow();
       fSAED = nullptr;
     }
+    // The tool windows that list the curves and memories of the project go with it: the
+    // choice of the curves shown (its Cancel would put the flags of the project before into
+    // the next one), the peak search (its list and its width are the project's). The
+    // arithmetic window is hidden below, once it has forgotten what it kept.
+    if (frmShow* show = LoadedInstance<frmShow>()) show->CloseWithItsProject();
+    UnloadInstance<frmFilter>();
     if (ChartInUseFlag) {
       if (fChart) {
         fChart->HideWindow();
@@ -249,8 +255,12 @@ void InitForms(bool patternWindowInUse) {
     if (!KikuchiWindowLoadedFlag) Bind(fMarkKikuchiLines);
     Bind(fCursor);
     Bind(fOptions);
-    // The arithmetic window stays loaded, hidden; what its Cancel puts back was the project's before.
-    if (fMath) fMath->ForgetWhatItKept();
+    // The arithmetic window stays loaded, hidden: its lists name the memories of the project
+    // before, and what its Cancel puts back was that project's.
+    if (frmMath* math = LoadedInstance<frmMath>()) {
+      math->ForgetWhatItKept();
+      math->HideWindow();
+    }
     Bind(fMath);
     Bind(fHistogram);
     Bind(fHistAxis);

@@ -140,6 +140,11 @@ void frmShow::FinishShow() {
   if (fChart) fChart->EnableChart();
 }
 
+void frmShow::CloseWithItsProject() {
+  if (!IsShown()) return;
+  CloseDialog();
+}
+
 void frmShow::CmdOKShow_Click() {
   RefreshShowCheckBoxes();
   FinishShow();

@@ -25,6 +25,9 @@ class frmShow final : public QtChildWindow {
   void OpenShow();
   // Applies the choice: the project has changed, the chart is redrawn, the dialog closes.
   void FinishShow();
+  // The project whose curves it lists goes (the reset has put back its flags): the dialog
+  // closes putting back nothing.
+  void CloseWithItsProject();
 
   void Check1_Click(int index);
   void CmdOKShow_Click();

@@ -40,6 +40,7 @@
 #include "common/CommonState.h"
 #include "common/NumberText.h"
 #include "options/frmOptions.h"
+#include "phases/frmFilter.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "support/ProgramState.h"
@@ -935,10 +936,13 @@ TEST_F(DeletedMemoryReferences, NothingLeftOpenOutlivesTheProjectItListed) {
   struct Frame {
     const char* name;
     std::function<void()> open;
-    std::function<QWidget*()> widget;
+    std::function<bool()> shows;
     std::function<void()> press;  // what the user does with it left open
   };
-  const auto frame = [&](QGroupBox* frmChart::*f) { return [&chart, f]() -> QWidget* { return chart()->*f; }; };
+  const auto frame = [&](QGroupBox* frmChart::*f) { return [&chart, f] { return !(chart()->*f)->isHidden(); }; };
+  const auto window = [](auto* (*loaded)()) {
+    return [loaded] { return loaded() && loaded()->IsShown(); };
+  };
   const auto pick = [&](const char* command, const char* curve, int channel) {
     return [this, command, curve, channel] {
       Chart(command)->trigger();
@@ -981,6 +985,30 @@ TEST_F(DeletedMemoryReferences, NothingLeftOpenOutlivesTheProjectItListed) {
        frame(&frmChart::FrmAmorphousDefinition), click(&frmChart::CmdOKAmorphousDefinition)},
       {"the centre refinement's peak and valley", [&] { Chart("mnuProcessRefine")->trigger(); },
        frame(&frmChart::FrmPB), click(&frmChart::CmdRefine)},
+      // The tool windows that list the curves and memories of the project.
+      {"the choice of the curves shown",
+       [&] {
+         Chart("mnuShowSelect")->trigger();
+         fShow->Check1[6]->click();
+       },
+       window(&LoadedInstance<frmShow>), [] { LoadedInstance<frmShow>()->CmdCancel->click(); }},
+      {"the arithmetic window",
+       [&] {
+         Chart("mnuMath")->trigger();
+         fMath->OptAdd->click();
+       },
+       window(&LoadedInstance<frmMath>),
+       [] {
+         frmMath* m = LoadedInstance<frmMath>();
+         for (QListWidget* list : {m->LstDist1, m->LstDist2, m->LstResult}) list->setCurrentRow(list->count() - 1);
+         m->CmdApplyMath->click();
+       }},
+      {"the peak search", [&] { Chart("mnuProcessFindPeaks")->trigger(); }, window(&LoadedInstance<frmFilter>),
+       [] {
+         frmFilter* f = LoadedInstance<frmFilter>();
+         f->LstBasedOn->setCurrentRow(f->LstBasedOn->count() - 1);
+         f->CmdSearch->click();
+       }},
   };
 
   // What each road leaves with nothing open.
@@ -998,16 +1026,17 @@ TEST_F(DeletedMemoryReferences, NothingLeftOpenOutlivesTheProjectItListed) {
       plat.answerUnscripted = true;
       f.open();
       plat.answerUnscripted = false;
-      ASSERT_FALSE(f.widget()->isHidden()) << "not opened";
+      ASSERT_TRUE(f.shows()) << "not opened";
       // A frame that holds its window (and the others) leaves the road out of reach.
       const Road& r = roads[k];
-      QWidget* window = r.fromChart ? static_cast<QWidget*>(fChart) : static_cast<QWidget*>(w);
-      if (!window->isEnabled() || !(r.fromChart ? Chart(r.command) : Pattern(r.command))->isEnabled()) continue;
+      QWidget* from = r.fromChart ? static_cast<QWidget*>(fChart) : static_cast<QWidget*>(w);
+      if (!from->isEnabled() || !(r.fromChart ? Chart(r.command) : Pattern(r.command))->isEnabled()) continue;
       replace(r);
       EXPECT_EQ(plat.PendingAnswers(), 0u);
-      EXPECT_TRUE(f.widget()->isHidden()) << "it outlived its project";
+      EXPECT_FALSE(f.shows()) << "it outlived its project";
+      if (chart()->IsShown()) EXPECT_TRUE(chart()->isEnabled()) << "the distribution window is left disabled";
       const size_t before = plat.messages.size();
-      if (!f.widget()->isHidden()) {
+      if (f.shows()) {
         plat.answerUnscripted = true;
         f.press();
         plat.answerUnscripted = false;
