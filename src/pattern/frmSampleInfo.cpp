@@ -523,8 +523,8 @@ void frmSampleInfo::Unloaded() { SampleInfoLoadedFlag = false; }
 // ---------------------------------------------------------------- methods
 
 void frmSampleInfo::DisableInfo() {
-  // The first disabling of a command's work tells whether the user had put the window away.
-  if (isEnabled()) hiddenWhenDisabled_ = !IsShown();
+  // The first disabling of a command's work tells whether the window was shown, or put away.
+  if (isEnabled()) shownWhenDisabled_ = IsShown();
   SetEnabledWindow(false);
   for (const char* m : {"mnuFile", "mnuWindow", "mnuHelp"})
     if (QAction* a = MenuItem(this, m)) a->setEnabled(false);
@@ -535,11 +535,13 @@ void frmSampleInfo::EnableInfo() {
     SetEnabledWindow(true);
     for (const char* m : {"mnuFile", "mnuWindow", "mnuHelp"})
       if (QAction* a = MenuItem(this, m)) a->setEnabled(true);
-    // A window put away before the work stays away: the work's end does not bring it back.
-    const bool putAway = hiddenWhenDisabled_;
-    hiddenWhenDisabled_ = false;
+    // Only a window shown when a work disabled it is shown again at the work's end: one put
+    // away before the work, or enabled where no work of another window held it (the end of a
+    // calibration, the structure window closed), stays away.
+    const bool shownBefore = shownWhenDisabled_;
+    shownWhenDisabled_ = false;
     const bool wasShown = IsShown();
-    if (!wasShown && putAway) return;
+    if (!wasShown && !shownBefore) return;
     if (!wasShown) ShowWindow();
     if (!wasShown || IsInUse()) SampleName->setFocus();
   } catch (const std::exception& e) {

@@ -28,7 +28,8 @@ class frmSampleInfo final : public QtChildWindow {
   // Disables the window and its File, Window and Help menus while another window works.
   void DisableInfo();
   // Enables them again, shows the window when hidden and puts the focus into SampleName; a
-  // window the user had put away when another window's work disabled it stays put away.
+  // window the user had put away stays put away: it is shown again only where another
+  // window's work disabled it while it was shown.
   void EnableInfo();
   // Applies the sample information as when the user leaves the window (OK): the X unit of
   // the chart, its Q axis and redraw, the pattern window enabled and in front with the
@@ -70,8 +71,8 @@ class frmSampleInfo final : public QtChildWindow {
   void DataSignChanged(bool positive);
   void CmdOKSample_Click();
 
-  // The window was hidden when the work of another window disabled it.
-  bool hiddenWhenDisabled_ = false;
+  // The window was shown when the work of another window disabled it.
+  bool shownWhenDisabled_ = false;
 };
 
 }  // namespace qv

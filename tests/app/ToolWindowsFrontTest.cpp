@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,6 +30,7 @@
 #include "chart/frmChart.h"
 #include "crystal/frmStructureDef.h"
 #include "pattern/frmSampleInfo.h"
+#include "state/DistributionState.h"
 #include "state/OptionsState.h"
 #include "state/ProjectSaveQuestion.h"
 #include "state/ResultDocuments.h"
@@ -255,6 +257,55 @@ TEST_F(ToolWindowsFrontTest, TheSampleInformationPutAwayStaysAwayThroughTheWork)
     EXPECT_TRUE(fSampleInfo->IsShown());
     fSampleInfo->CmdOKSample->click();
   }
+}
+
+// Nor do the roads that enable it where no work held it: the structure window closed, the
+// calibration frame left by its Cancel or its Start.
+TEST_F(ToolWindowsFrontTest, TheSampleInformationPutAwayStaysAwayWhereNoWorkHeldIt) {
+  OpenTheWindows();
+  if (HasFatalFailure()) return;
+  fChart->MenuEntry("mnuDistributionGross")->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  struct Road {
+    const char* what;
+    std::function<void()> run;
+  };
+  const auto calibration = [](const char* command, bool start) {
+    return [command, start] {
+      fChart->MenuEntry(command)->trigger();
+      QApplication::processEvents();
+      ASSERT_TRUE(fChart->FrmSelect->isVisibleTo(fChart));
+      QPushButton* end = start ? fChart->CmdStartCalibrate : fChart->CmdCancelCalibrate;
+      end->setEnabled(true);
+      end->click();
+    };
+  };
+  const Road roads[] = {
+      {"the structure window closed by its close box",
+       [] {
+         QPointer<frmStructureDef> structure = LoadedInstance<frmStructureDef>();
+         ASSERT_TRUE(structure);
+         structure->SubWindow()->close();
+         QApplication::processEvents();
+         ASSERT_FALSE(structure && structure->IsShown());
+       }},
+      {"the calibration by a memory cancelled", calibration("mnuCalibrateByMemory", false)},
+      {"the calibration by a memory started without its points", calibration("mnuCalibrateByMemory", true)},
+  };
+  plat.answerUnscripted = true;  // the words of a refused start
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    ASSERT_FALSE(fSampleInfo->IsShown());
+    road.run();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(fSampleInfo->IsShown());
+    EXPECT_TRUE(fSampleInfo->isEnabled());
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    EXPECT_TRUE(fSampleInfo->IsShown());
+    fSampleInfo->CmdOKSample->click();
+  }
+  plat.answerUnscripted = false;
 }
 
 }  // namespace
