@@ -16,10 +16,12 @@
 #include "common/Messages.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
+#include "options/Settings.h"
 #include "platform/Platform.h"
 #include "refdb/ReferenceCards.h"
 #include "state/OptionsState.h"
 #include "state/RefdbState.h"
+#include "state/StartupSettings.h"
 
 namespace qv {
 
@@ -213,6 +215,19 @@ bool PdfIndexFilesExist() {
   }
 }
 
+namespace {
+
+// The database folder as the settings last saved hold it.
+std::string SavedPdfFolder() {
+  std::string folder;
+  for (const char* name : {"Drive_Pdf", "Path_Pdf"})
+    if (const StartupKey* k = FindStartupKey(name))
+      folder += Plat().GetSetting(kSettingsApp, kSettingsSection, k->writtenKey, "");
+  return folder;
+}
+
+}  // namespace
+
 bool BuildPdfIndexFiles() {
   std::vector<std::string> temporaries;
   auto removeTemporaries = [&] {
@@ -221,12 +236,15 @@ bool BuildPdfIndexFiles() {
   };
   // A card file located by the user moves the database folder of the settings, where the
   // options window (offered when the index folder is missing) shows it; a build that does not
-  // complete puts the folder back, unless the options window changed it meanwhile.
+  // complete puts the folder back, unless the options window changed it meanwhile, or its OK
+  // saved it with the settings (the folder is then the user's, as the next start reads it).
   struct LocatedFolder {
-    std::string drive = Drive_Pdf, path = Path_Pdf, movedDrive, movedPath;
+    std::string drive = Drive_Pdf, path = Path_Pdf, movedDrive, movedPath, savedWhenMoved;
     bool moved = false, completed = false;
     ~LocatedFolder() {
       if (!moved || completed || Drive_Pdf != movedDrive || Path_Pdf != movedPath) return;
+      const std::string saved = SavedPdfFolder();
+      if (saved != savedWhenMoved && saved == movedDrive + movedPath) return;
       Drive_Pdf = drive;
       Path_Pdf = path;
     }
@@ -253,6 +271,7 @@ bool BuildPdfIndexFiles() {
       located.moved = true;
       located.movedDrive = Drive_Pdf;
       located.movedPath = Path_Pdf;
+      located.savedWhenMoved = SavedPdfFolder();
     }
     // The index folder, corrected in the options window or given up.
     while (!FolderExists(IndexFolder())) {

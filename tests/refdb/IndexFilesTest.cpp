@@ -11,6 +11,7 @@
 
 #include "CardWriter.h"
 #include "common/CommonState.h"
+#include "options/Settings.h"
 #include "refdb/IndexFiles.h"
 #include "refdb/ReferenceCards.h"
 #include "state/OptionsState.h"
@@ -173,6 +174,44 @@ TEST_F(IndexFiles, ABuildThatDoesNotCompleteLeavesTheDatabaseFolder) {
   Build();
   EXPECT_EQ(Drive_Pdf + Path_Pdf, elsewhere);
   EXPECT_EQ(Bytes(IndexFileName(14)), Ints({3, 3, 1, 1, 2, 2}));
+}
+
+// The options window offered for the missing index folder saves every setting by its OK, the
+// database folder the card file was located in among them: a build interrupted afterwards
+// leaves that folder, which the next start reads, in force; put back, this run worked in
+// another folder than the settings saved name. Without the OK the folder goes back.
+TEST_F(IndexFiles, ALocatedFolderSavedByTheOptionsOKStaysWhenTheBuildIsInterrupted) {
+  Cards({CardRecord("Fe2 O3", "000001", '7')});
+  Build();
+  const std::string old = Bytes(IndexFileName(8));
+  const std::string folder = Drive_Pdf + Path_Pdf, elsewhere = Path_Pdf + "elsewhere/";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::remove(Path_Pdf + "Pdf2.dat");
+  WriteCardFile(elsewhere + "Pdf2.dat", {CardRecord("Si O2", "000001", '7'), CardRecord("Si", "000002", '7')});
+  const auto saved = [] {
+    return Plat().GetSetting(kSettingsApp, kSettingsSection, "Drive_Pdf", "") +
+           Plat().GetSetting(kSettingsApp, kSettingsSection, "Path_Pdf", "");
+  };
+  SavePresentValuesAsDefaultIntoRegistry();
+  for (const bool confirmed : {false, true}) {
+    SCOPED_TRACE(confirmed ? "the options' OK" : "the options left without saving");
+    plat.AnswerMsgBox(MsgResult::OK, "You do not seem to have a legal copy");
+    plat.AnswerFile(elsewhere + "Pdf2.dat", 1, "Open Pdf2 database");
+    Path_PdfIndex = "gone/";
+    plat.AnswerMsgBox(MsgResult::OK, "seems NOT to exist");
+    RefdbHooks.ShowOptionsAndWait = [confirmed] {
+      Path_PdfIndex = "index/";  // the index folder corrected in the window
+      if (confirmed) SavePresentValuesAsDefaultIntoRegistry();
+    };
+    plat.onDoEvents = [] { UserAbort = true; };
+    plat.AnswerMsgBox(MsgResult::Yes, "Are you sure you want to interrupt building the index files");
+    EXPECT_FALSE(BuildPdfIndexFiles());
+    plat.onDoEvents = nullptr;
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(Bytes(IndexFileName(8)), old);
+    EXPECT_EQ(Drive_Pdf + Path_Pdf, confirmed ? elsewhere : folder);
+    EXPECT_EQ(saved(), Drive_Pdf + Path_Pdf);
+  }
 }
 
 // Every way a build can end before it completes leaves the old set as it was.
