@@ -6,6 +6,7 @@
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "indexing/IndexingWindows.h"
 #include "platform/Platform.h"
@@ -259,13 +260,16 @@ void DecodeCurrentIndexingStructure(BlockReader& b, IndexingStructure& s) {
 }
 
 // A value the program writes as 0 and keeps for other versions: any finite number or a text
-// is passed over; a number that is not finite is said in a note.
+// is passed over; a number that is not finite, or one written beyond what a number can hold,
+// is said in a note.
 bool ReadReserved(BlockReader& b) {
   std::optional<double> v;
   std::string item;
   if (!b.ReadNumberIfAny(v, item)) return false;
-  if (v && !std::isfinite(*v))
-    b.Cursor().Note(b.BlockName() + "/reserved", b.Where() + ":\r\nThe reserved value is " + item +
+  const bool beyond = !v && !ParseNumberRangeFault(item).empty();
+  if ((v && !std::isfinite(*v)) || beyond)
+    b.Cursor().Note(b.BlockName() + "/reserved", b.Where() + ":\r\nThe reserved value is " +
+                                                     (beyond ? NoNumberText(item) : item) +
                                                      ", and it is not taken: a reserved value is a finite number. "
                                                      "The project opens with 0 in its place.");
   return true;

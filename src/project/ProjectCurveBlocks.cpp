@@ -596,7 +596,7 @@ void ReadDeviations(BlockReader& b, long n, VbArray<double>& sigma) {
       badLine = b.Cursor().LineNumber();
       bad = "The standard deviation of channel " + std::to_string(i) + " is " +
             (items > 1 ? "on a line of " + std::to_string(items) + " items, where it stands alone"
-                       : v ? text : QuotedItem(text) + ", which is not a number");
+                       : v ? text : NoNumberText(text));
     }
   }
   if (read == 0 || (read == n && allZero)) return;

@@ -248,6 +248,13 @@ std::string QuotedItem(std::string_view item) {
   return "\"" + s + "\"";
 }
 
+std::string NoNumberText(std::string_view item) {
+  const std::string range = ParseNumberRangeFault(item);
+  // "it lies beyond what a number can hold ...": said of the item.
+  if (range.rfind("it ", 0) == 0) return QuotedItem(item) + ", which " + range.substr(3);
+  return QuotedItem(item) + ", which is not a number";
+}
+
 std::string RefusalText(const std::string& file, const ProjectReadError& e) {
   std::string where = file;
   if (e.line > 0) where += ", line " + std::to_string(e.line);
@@ -322,7 +329,7 @@ SettledCell SettleCell(BlockReader& b, const HeldCell& h, const std::string& who
   for (int i = 1; i <= 6 && blank; ++i) blank = s.cell(i) == 0;
   std::string problem;
   if (bad > 0) {
-    problem = "its " + std::string(kCellNames[bad - 1]) + " is " + h.cell[bad - 1].text + ", which is not a number.";
+    problem = "its " + std::string(kCellNames[bad - 1]) + " is " + h.cell[bad - 1].text + ", which is not a finite number.";
   } else if (!blank) {
     problem = CellProblem(s.cell);
   }

@@ -216,6 +216,10 @@ std::string EndLineOf(const std::string& keyword);
 std::string Sentence(std::string s);
 // An item as a refusal or a note quotes it ("abc" in quotes; nothing for an empty one).
 std::string QuotedItem(std::string_view item);
+// An item read where a number stands that is none, as a note says it ("abc" in quotes, "which
+// is not a number"); a number written beyond what a number can hold ("1E-400") is said to lie
+// nearer to 0, or farther from it, than a number can hold.
+std::string NoNumberText(std::string_view item);
 
 // A number as the file holds it, with its line, kept until what decides on it has been read.
 struct HeldNumber {

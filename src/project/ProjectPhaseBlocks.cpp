@@ -751,13 +751,14 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
   // alone, with a note, and taken so as well.
   auto table = [&b](const std::string& whose, int16_t& into, bool recorded) {
     std::optional<double> v;
-    if (!b.ReadNumberIfAny(v)) return false;
+    std::string text;
+    if (!b.ReadNumberIfAny(v, text)) return false;
     const bool known = v && (*v == 0 || *v == 1 || (recorded && *v == -1));
     if (known) {
       into = static_cast<int16_t>(*v);
     } else {
       b.Cursor().Note(b.Cursor().Where(b.Keyword()) + ":\r\nThe scattering factors of " + whose + " in the project (" +
-                      (v ? NumText(*v) : std::string("not a number")) +
+                      (v ? NumText(*v) : NoNumberText(text)) +
                       ") are none of 0 (Weickenmeier - Kohl) and 1 (Jian-Sheng - Fang-Hua): " +
                       (recorded ? "its lines are recalculated with the scattering factors chosen in the structure window."
                                 : "Weickenmeier - Kohl is chosen."));
@@ -1731,7 +1732,7 @@ void ReadAtomDensity(BlockReader& b, double& density) {
     return;
   }
   density = kDefaultAtomDensity;
-  const std::string value = v ? text + " atom/nm3" : "\"" + text + "\", which is not a number";
+  const std::string value = v ? text + " atom/nm3" : NoNumberText(text);
   b.Cursor().Note(b.Cursor().Where(b.Keyword()) + ":\r\nThe atomic density of the direct-space memories is " + value +
                   ", and it is not taken: " + AtomDensityRangeText() + ". The project opens with " +
                   NumText(kDefaultAtomDensity) +

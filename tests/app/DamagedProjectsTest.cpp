@@ -482,6 +482,52 @@ bool NamesCountOnLine(const std::string& message, size_t line) {
   return false;
 }
 
+// What the words about a damaged value (`value` on `line`) get wrong, or nothing: the refusal
+// or the notes naming the line speak of the program's values in words, never by the names of
+// its variables ("OrderOfMeasuredPoint", "SingleCrystalExpInfo(1)"), and a number beyond what
+// a number can hold is called so, not "no number".
+std::string WordsOf(const Reading& r, size_t line, const std::string& value) {
+  std::string text;
+  if (r.refused) text = r.message;
+  for (const auto& [named, note] : r.notes)
+    if (named == line) text += note;
+  // Variable names: a word of letters with a capital after a small letter, or an underscore,
+  // outside quotes and the block lines' brackets, and the file's own name.
+  std::string plain;
+  bool quoted = false;
+  int bracket = 0;
+  for (const char ch : text) {
+    if (ch == '"') quoted = !quoted;
+    if (ch == '[') ++bracket;
+    if (!quoted && bracket == 0) plain += ch;
+    if (ch == ']' && bracket > 0) --bracket;
+    if (quoted || bracket > 0) plain += ' ';
+  }
+  for (size_t at = plain.find(kFile); at != std::string::npos; at = plain.find(kFile))
+    plain.replace(at, std::string(kFile).size(), " ");
+  for (size_t i = 0; i < plain.size();) {
+    if (!std::isalpha(static_cast<unsigned char>(plain[i])) && plain[i] != '_') {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < plain.size() && (std::isalnum(static_cast<unsigned char>(plain[j])) || plain[j] == '_')) ++j;
+    const std::string word = plain.substr(i, j - i);
+    bool variable = word.find('_') != std::string::npos;
+    for (size_t k = 1; k < word.size(); ++k)
+      variable = variable || (std::islower(static_cast<unsigned char>(word[k - 1])) &&
+                              std::isupper(static_cast<unsigned char>(word[k])));
+    // (NaN as the file holds it, the unit kV, and the name of the rich project's marker.)
+    if (variable && word != "NaN" && word != "kV" && word != "Au_Random") return "speaks of \"" + word + "\"";
+    i = j;
+  }
+  const bool beyond = value == "1E-400" || value == "1E+300" || value == "-1E+300" || value == "Inf" || value == "-Inf";
+  if (beyond)
+    for (const char* none : {"not a number", "no number", "a number is expected here"})
+      if (text.find(none) != std::string::npos) return "calls a number out of range \"" + std::string(none) + "\"";
+  return {};
+}
+
 // The refusal of a line says that its count is none, or that it does not match its list
 // ("A count from 0 to 32767 is expected here", "The count 4 on this line announces more lines
 // than the rest of the file holds", "The count on this line announces 3 ...").
@@ -504,7 +550,9 @@ std::string Report(const std::vector<std::string>& failures, size_t cases) {
 // Every numeric item of every line, alone, given NaN and values no project can hold (-1, 1E+300,
 // and 1E+30 for numbers of single precision), one of which the rule of its line catches:
 // refused naming the line, or opened with a note naming it. A damaged value that opens with a
-// note has the note stand on its own line, not on another value it is weighed against. Then the rest of the range (the
+// note has the note stand on its own line, not on another value it is weighed against, and
+// the words of a refusal or note on it name no variable of the program and call a number
+// beyond what a number can hold ("1E-400", refused or noted) so, not "no number". Then the rest of the range (the
 // infinities, 0, -1E+300, 1E-300, a text, nothing, 2^31, -2^31-1, 16 digits, 1.5 for a whole
 // number): refused naming the line, or opened, an infinity or a text with a note. The copies
 // that open, every item of a block damaged at once, save finite numbers and open again the
@@ -518,10 +566,13 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
   if (HasFatalFailure()) return;
   std::vector<std::string> failures;
   size_t cases = 0;
-  // A value that opens with notes has one naming its line.
-  const auto spoken = [&](const std::string& what, const Reading& r, size_t line) {
+  // A value that opens with notes has one naming its line, and what the words about it say is
+  // sound.
+  const auto spoken = [&](const std::string& what, const std::string& value, const Reading& r, size_t line) {
     if (!r.refused && !r.notes.empty() && r.noted.count(line) == 0)
       failures.push_back(what + "noted naming another line: " + r.message);
+    const std::string words = WordsOf(r, line, value);
+    if (!words.empty()) failures.push_back(what + "the words " + words + ": " + r.message);
   };
   // By block: numeric items refused naming their line at NaN, opened with a note naming it.
   std::vector<std::pair<std::string, std::array<size_t, 2>>> outcomes;
@@ -618,7 +669,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           if (!r.shown.empty()) failures.push_back(what + "shown " + r.shown);
           if (r.refused && r.line != line)
             failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
-          spoken(what, r, line);
+          spoken(what, value, r, line);
           if (!r.refused) {
             auto& lines = opened[value];
             if (lines.empty()) lines = prefix;
@@ -644,7 +695,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
         // and opened again with the block's other copies below. "1.5" stands for a whole number
         // only (read as the whole number nearest to it, an even one from a half).
         const bool wholeItem = item.find_first_not_of("-0123456789") == std::string::npos;
-        for (const std::string value : {"Inf", "-Inf", "0", "-1E+300", "1E-300", "abc", "", "2147483648",
+        for (const std::string value : {"Inf", "-Inf", "0", "-1E+300", "1E-300", "1E-400", "abc", "", "2147483648",
                                         "-2147483649", "1234567890123456", "1.5"}) {
           if (value == item || (value == "1.5" && !wholeItem)) continue;
           std::vector<std::string> damaged = prefix;
@@ -656,9 +707,9 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           if (!r.shown.empty() && top.keyword != "[Program]") failures.push_back(what + "shown " + r.shown);
           if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
             failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
-          spoken(what, r, line);
+          spoken(what, value, r, line);
           if (r.refused) continue;
-          if ((value == "Inf" || value == "-Inf" || ((value == "abc" || value.empty()) && !asText)) &&
+          if ((value == "Inf" || value == "-Inf" || value == "1E-400" || ((value == "abc" || value.empty()) && !asText)) &&
               r.noted.count(line) == 0)
             failures.push_back(what + "opened without a note naming the line: " + r.message);
           auto& lines = opened[value];

@@ -475,7 +475,8 @@ TEST_F(ProjectPhaseBlocksTest, TheScatteringFactorsOfTheMarkersReadBack) {
                 "scattering factors chosen in the structure window.");
   EXPECT_EQ(image.notes[1],
             "m.qve, line " + std::to_string(line + 1) +
-                ", block [Markers]:\r\nThe scattering factors of the structure window in the project (not a number) "
+                ", block [Markers]:\r\nThe scattering factors of the structure window in the project (\"x\", which is not a "
+                "number) "
                 "are none of 0 (Weickenmeier - Kohl) and 1 (Jian-Sheng - Fang-Hua): Weickenmeier - Kohl is chosen.");
   image.Install();
   EXPECT_TRUE(plat.messages.empty());
