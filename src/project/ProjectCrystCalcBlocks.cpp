@@ -346,7 +346,7 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
     into.crystCalc = std::move(image);
     return;
   }
-  b.CheckCount(n, 1, 32767, static_cast<long>(kLinesPerCalculation));
+  b.CheckCount(n, 1, 32767, static_cast<long>(kLinesPerCalculation), "calculations");
   const size_t countLine = c.LineNumber();
   Nested(b, kStructure, "DecodeCurrentIndexingStructure",
          [&](BlockReader& s) { DecodeCurrentIndexingStructure(s, image.structure); });
@@ -354,10 +354,10 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
   for (int i = 1; i <= n; ++i) {
     SingleCrystalInfo r;
     if (b.EndsHere())
-      b.Refuse("the count on line " + std::to_string(countLine) + " announces " + std::to_string(n) +
-                   " calculations, but the end line of the block stands after " + std::to_string(i - 1) +
-                   " of them, where as many as the count are expected",
-               c.LineNumber() + 1);
+      b.Refuse("the count on this line announces " + std::to_string(n) +
+                   " calculations, but the end line of the block (line " + std::to_string(c.LineNumber() + 1) +
+                   ") stands after " + std::to_string(i - 1) + " of them, where as many as the count are expected",
+               countLine);
     Nested(b, "[File]", "DecodeFileInfo", [&](BlockReader& s) { DecodeFileInfo(s, into, r); });
     Nested(b, "[Experimental]", "DecodeExperimentalInfo", [&](BlockReader& s) { DecodeExperimentalInfo(s, r); });
     Nested(b, kMeasured, "DecodeSingleCrystalMeasuredData",
@@ -368,13 +368,14 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
     // The last calculation of an older file may end without its count of solutions.
     if (!b.ReadInt16(m)) {
       if (i < n)
-        b.Refuse("the count on line " + std::to_string(countLine) + " announces " + std::to_string(n) +
-                 " calculations, but the end line of the block stands after " + std::to_string(i) +
-                 " of them, where as many as the count are expected");
+        b.Refuse("the count on this line announces " + std::to_string(n) +
+                     " calculations, but the end line of the block (line " + std::to_string(c.LineNumber()) +
+                     ") stands after " + std::to_string(i) + " of them, where as many as the count are expected",
+                 countLine);
       into.crystCalc = std::move(image);
       return;
     }
-    b.CheckCount(m, 0, 32767, static_cast<long>(kLinesPerSolution));
+    b.CheckCount(m, 0, 32767, static_cast<long>(kLinesPerSolution), "solutions");
     const size_t solutionsCountLine = c.LineNumber();
     PutNTotSol(rec, m);
     const bool solutionsFollow = !c.AtEnd() && StrippedLine(c.Peek()) == kSolutions;

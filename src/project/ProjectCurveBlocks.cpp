@@ -555,7 +555,7 @@ void SaveMerged(ProjectWriter& w) {
 void DecodeDistributionsCommon(BlockReader& b, CurveBlocksImage& m) {
   int16_t n = 0;
   if (b.ReadInt16(n)) {
-    b.CheckCount(n, 1, 32767, 0);
+    b.CheckCount(n, 1, 32767, 0, "channels of the distributions");
     m.distributions = true;
     m.compareRdim = n;
     m.distributionsLine = b.Cursor().LineNumber();
@@ -620,7 +620,7 @@ void ReadDeviations(BlockReader& b, long n, VbArray<double>& sigma) {
 bool ReadChannelCount(BlockReader& b, const CurveBlocksImage& m, int16_t& count) {
   if (!b.ReadInt16(count)) return false;
   if (count != m.rdim) b.Refuse(ChannelCountMismatch(count, m.rdim));
-  b.CheckCount(count, 1, 32767, 1);
+  b.CheckCount(count, 1, 32767, 1, "channels");
   return true;
 }
 
@@ -694,7 +694,7 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
     m.grossLine = countLine;
     // The channels must fit the arrays that [Distributions] made.
     if (!m.distributions) b.Refuse("the block [Distributions] is expected before [Gross]: it sizes its channels");
-    b.CheckCount(n, 1, 32767, 1);
+    b.CheckCount(n, 1, 32767, 1, "channels");
     m.rdim = n;
     if (n > m.compareRdim) {
       // Read whole, the list says which of the two counts is wrong; the arrays hold it meanwhile.
@@ -755,7 +755,7 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
     b.PassOverRest();
     return;
   }
-  b.CheckCount(n, 1, 32767, 1);
+  b.CheckCount(n, 1, 32767, 1, "channel values");
   curve.values = Sized(n);
   if (companion == Companion::Counts && n >= 1) curve.counts.ReDim(1, n);
   if (companion == Companion::Doubles) curve.companion = Sized(n);
@@ -897,13 +897,13 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
   if (b.ReadInt16(g.nPoints)) {
     // The list as the window left it: points deleted down to fewer than the shape needs, or
     // none while a new choice begins. The window's fit asks for the points it needs.
-    b.CheckCount(g.nPoints, 0, 32767, 1);
+    b.CheckCount(g.nPoints, 0, 32767, 1, "background points");
     g.pointsRead = true;
     b.ReadBool(g.keyEdited);
     ReadPoints(b, g.nPoints, g.pointsX, g.pointsY, "background points", kPixelRule);
   }
   if (b.ReadInt16(g.nFitPoints)) {
-    b.CheckCount(g.nFitPoints, 0, 32767, 1);
+    b.CheckCount(g.nFitPoints, 0, 32767, 1, "points of the last background fit");
     ReadPoints(b, g.nFitPoints, g.fitX, g.fitY, "points of the last background fit", kPixelRule);
   }
   b.ReadString(g.shape);
@@ -911,7 +911,7 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
   if (!b.Ended()) {
     if (g.shape == "Spline") {
       if (b.ReadInt16(g.nSpline)) {
-        b.CheckCount(g.nSpline, 0, 32767, 1);
+        b.CheckCount(g.nSpline, 0, 32767, 1, "spline values");
         g.splineY2 = Sized(g.nSpline);
         BlockReader::CountedList list(b, g.nSpline, "spline values");
         for (long i = 1; i <= g.nSpline; ++i)
@@ -924,7 +924,7 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
         for (double* c : {&g.centre, &g.centreExp, &g.amplitude, &g.variance})
           b.ReadChecked(*c, kParameterRule, "parameter of the background's log-normal model", 0);
     } else if (b.ReadInt16(g.polyOrder)) {
-      b.CheckCount(g.polyOrder, 0, 32766, 1);
+      b.CheckCount(g.polyOrder, 0, 32766, 1, "polynomial coefficients after the first");
       g.polyCoefficients.ReDim(0, g.polyOrder);
       BlockReader::CountedList list(b, g.polyOrder + 1L, "polynomial coefficients");
       for (long i = 0; i <= g.polyOrder; ++i)
@@ -955,7 +955,7 @@ void DecodeMerged(BlockReader& b, CurveBlocksImage& m) {
                                 "the project opens without a merged distribution.");
     return;
   }
-  b.CheckCount(g.n, 1, 32767, 1);
+  b.CheckCount(g.n, 1, 32767, 1, "points");
   g.read = true;
   ReadPoints(b, g.n, g.x, g.y, "points", kQRule);
   ReadExtremes(b, g.min, g.max);
@@ -965,7 +965,7 @@ void DecodeMerged(BlockReader& b, CurveBlocksImage& m) {
   ReadNestedProperties(b, g.properties);
   int16_t count = 0;
   if (b.ReadInt16(count)) {
-    b.CheckCount(count, 0, 32767, 1);
+    b.CheckCount(count, 0, 32767, 1, "names of merged curves");
     g.listRead = true;
     g.alreadyMerged.clear();
     BlockReader::CountedList list(b, count, "names of merged curves");

@@ -509,25 +509,44 @@ void BlockReader::RefuseItem(std::string_view item, const std::string& expected)
   Refuse(expected + " is expected here; " + place + " holds " + QuotedItem(item));
 }
 
-void BlockReader::CheckCount(long count, long low, long high, long linesEach) {
-  checkedCountLine_ = cursor_.LineNumber();
+void BlockReader::CheckCount(long count, long low, long high, long linesEach, const std::string& what,
+                             size_t countLine) {
+  const bool here = countLine == kCheckedCountLine;
+  checkedCountLine_ = here ? cursor_.LineNumber() : 0;
+  const bool beyond = linesEach > 0 && count > 0 &&
+                      static_cast<size_t>(count) * static_cast<size_t>(linesEach) > cursor_.LinesLeft();
+  if (!here) {
+    if (count < low || count > high)
+      Refuse("the block holds from " + std::to_string(low) + " to " + std::to_string(high) + " " + what + "; the project has " +
+             std::to_string(count));
+    if (beyond) Refuse("the " + std::to_string(count) + " " + what + " announce more lines than the rest of the file holds");
+    return;
+  }
   if (count < low || count > high)
     Refuse("a count from " + std::to_string(low) + " to " + std::to_string(high) + " is expected here; the line holds " +
            std::to_string(count));
-  if (linesEach > 0 && count > 0 &&
-      static_cast<size_t>(count) * static_cast<size_t>(linesEach) > cursor_.LinesLeft())
+  if (beyond)
     Refuse("the count " + std::to_string(count) + " on this line announces more lines than the rest of the file holds");
-  // One count a line: a second check of it (of a list it sizes with another) is the same.
-  if (counts_.empty() || counts_.back().line != checkedCountLine_) counts_.push_back({checkedCountLine_, count, {}});
+  // One count a line: a second check of it (of a list it sizes with another) is the same list.
+  if (counts_.empty() || counts_.back().line != checkedCountLine_) counts_.push_back({checkedCountLine_, count, what});
+  counts_.back().count = count;
+  counts_.back().what = what;
+}
+
+void BlockReader::CountFromFirstIndex(size_t firstIndexLine) {
+  if (!counts_.empty() && counts_.back().line == checkedCountLine_) counts_.back().firstIndexLine = firstIndexLine;
 }
 
 std::string BlockReader::CountsBefore(size_t line) const {
   std::string s;
-  for (const ListCount& c : counts_)
-    if (c.line > 0 && c.line < line)
-      s += " (or the count on line " + std::to_string(c.line) +
-           (c.what.empty() ? std::string() : ", of " + std::to_string(c.count) + " " + c.what + ",") +
-           " does not match the list that follows it)";
+  for (const ListCount& c : counts_) {
+    if (c.line == 0 || c.line >= line) continue;
+    const std::string of = ", of " + std::to_string(c.count) + " " + c.what + ",";
+    s += c.firstIndexLine > 0
+             ? " (or the first and the last index on lines " + std::to_string(c.firstIndexLine) + " and " +
+                   std::to_string(c.line) + of + " do not match the list that follows them)"
+             : " (or the count on line " + std::to_string(c.line) + of + " does not match the list that follows it)";
+  }
   return s;
 }
 
@@ -550,7 +569,8 @@ BlockReader::CountedList::CountedList(BlockReader& b, long count, std::string wh
     auto c = std::find_if(b.counts_.begin(), b.counts_.end(), [this](const ListCount& k) { return k.line == countLine_; });
     if (c == b.counts_.end()) {
       b.counts_.push_back({countLine_, count_, what_});
-    } else if (c->what.empty()) {
+    } else if (c->count == count_ || c->what.empty()) {
+      // (A count that sizes a longer list, as an order its coefficients, keeps its own words.)
       c->count = count_;
       c->what = what_;
     }
@@ -1395,7 +1415,7 @@ void ReadMaskParts(BlockReader& b, int16_t& count, VbArray<Part>& parts, const c
                    const std::array<bool, N>& sizes) {
   int16_t n = 0;
   if (!b.ReadInt16(n)) return;
-  b.CheckCount(n, 0, 32767, static_cast<long>(N));
+  b.CheckCount(n, 0, 32767, static_cast<long>(N), std::string(name) + "s of the mask");
   count = n;
   if (n == 0) return;
   std::vector<Part> kept;

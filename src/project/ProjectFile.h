@@ -317,11 +317,17 @@ class BlockReader {
   [[noreturn]] void Refuse(const std::string& cause, size_t line = 0) const;
   // Refuses the file that ends inside the block.
   [[noreturn]] void RefuseFileEnd() const;
-  // A count read from the file that sizes a list of `linesEach` lines an entry: refused when
-  // outside [low, high] or when the rest of the file cannot hold the entries. Its line is
-  // the one the list that follows names, and every refusal of the block after it says that the
-  // count on it may not match its list.
-  void CheckCount(long count, long low, long high, long linesEach);
+  // A count read from the file (on the line taken last) that sizes a list of `linesEach` lines
+  // an entry of `what` ("rectangles of the mask"): refused when outside [low, high] or when the
+  // rest of the file cannot hold the entries. Its line is the one the list that follows names,
+  // and every refusal of the block after it says that the count on it, of so many `what`, may
+  // not match its list. A count that stands elsewhere (`countLine` kCountElsewhere: another
+  // block's, or one the lines of the block give) is checked against the lines left alone.
+  void CheckCount(long count, long low, long high, long linesEach, const std::string& what,
+                  size_t countLine = kCheckedCountLine);
+  // The count checked last is that of the entries from a first index on `firstIndexLine` to the
+  // last one on its own line (the lines of a marker): a refusal after it names both lines.
+  void CountFromFirstIndex(size_t firstIndexLine);
 
   // Where the count of a list stands: on the line CheckCount checked last (in this block), on
   // another line, or in another block ([Gross] for the channels) or the layout of the block
@@ -382,9 +388,11 @@ class BlockReader {
     size_t line;
     long count;
     std::string what;
+    size_t firstIndexLine = 0;  // the line of the first index, for a count given by two indices
   };
   // " (or the count on line n, of ..., does not match the list that follows it)" for the
-  // counts of the block before `line`.
+  // counts of the block before `line` (" (or the first and the last index on lines m and n, of
+  // ..., do not match the list that follows them)" for a count given by two indices).
   std::string CountsBefore(size_t line) const;
   // Takes the lines up to `end`, the end line of `block` (this block or one nested in it), and
   // that end line. A line that begins a block the program reads, or that ends a block around

@@ -1,5 +1,6 @@
 // [KikuchiSolutions]: the solution store of the Kikuchi-line indexing.
 #include <array>
+#include <iterator>
 #include <string>
 
 #include "common/RuntimeError.h"
@@ -113,7 +114,7 @@ void SaveKikuchiSolutions(ProjectWriter& w) {
 void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
   Need(b, b.ReadInt16(m.NTotal));
   // 0: none, and the block holds nothing more.
-  b.CheckCount(m.NTotal, 0, 32767, 0);
+  b.CheckCount(m.NTotal, 0, 32767, 0, "solutions");
   if (m.NTotal >= 1) {
     IndexingStructure& s = m.Model;
     Need(b, b.ReadString(m.SolvedPatternFile));
@@ -145,9 +146,14 @@ void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
     Need(b, b.ReadBool(s.UniqueAxisFlag));
     Need(b, b.ReadChecked(s.CellChoice, ValueRule{0, 3, "a cell choice is 1 to 3, or 0 for the standard cell"},
                           "cell choice of the structure of the solutions", 0, "0 (the standard cell)"));
-    for (int16_t& n : m.Counts) {
-      Need(b, b.ReadInt16(n));
-      b.CheckCount(n, 0, 32767, 0);
+    static const char* const kCounted[8] = {
+        "candidate planes of the first band", "candidate planes of the second band", "candidate planes of the third band",
+        "restricted solutions",               "Descartes solutions",                 "oriented solutions",
+        "oriented Descartes solutions",       "bands calculated"};
+    static_assert(std::size(kCounted) == std::tuple_size_v<decltype(m.Counts)>);
+    for (size_t k = 0; k < m.Counts.size(); ++k) {
+      Need(b, b.ReadInt16(m.Counts[k]));
+      b.CheckCount(m.Counts[k], 0, 32767, 0, kCounted[k]);
     }
     // The records the counts announce must be in the block.
     size_t lines = 2;  // selected solution, reserved value

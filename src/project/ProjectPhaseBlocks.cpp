@@ -296,7 +296,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadBool(s.RhombohedralCellFlag);
   int16_t n = 0;
   if (b.ReadInt16(n)) {
-    b.CheckCount(n, 0, 32767, 1);
+    b.CheckCount(n, 0, 32767, 1, "Wyckoff positions");
     s.NWyckoff = n;
     if (n > 0) {
       s.WyckoffLabels.ReDim(0, n);
@@ -305,7 +305,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
     }
   }
   if (b.ReadInt16(n)) {
-    b.CheckCount(n, 0, 32767, 1);
+    b.CheckCount(n, 0, 32767, 1, "generated positions");
     s.NGenerated = n;
     if (n > 0) {
       s.GeneratedPositions.ReDim(0, 3, 0, n);
@@ -326,7 +326,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
                 "position chosen in " + StructureWhose(s), 0, "0 (none chosen)");
   b.ReadBool(s.ManualCompositionFlag);
   if (b.ReadInt16(n)) {
-    b.CheckCount(n, 0, 32767, 4);
+    b.CheckCount(n, 0, 32767, 4, "elements");
     s.NElements = n;
     if (n > 0) {
       GrowElements(s, n);
@@ -349,7 +349,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadBool(s.EditedFlag);
   if (b.ReadInt16(n)) {
     // n + 1 sites: the spare site after the last must fit the 16-bit count.
-    b.CheckCount(n, 0, 32766, 13);
+    b.CheckCount(n, 0, 32766, 13, "atomic positions");
     s.NPositions = n;
     if (n > 0) {
       GrowSites(s, n + 1);
@@ -584,7 +584,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
   int16_t n = 0;
   if (!b.ReadInt16(n)) return;
   // Ten slots; the block is only written with markers in it.
-  b.CheckCount(n, 1, kMaxMarkers, 0);
+  b.CheckCount(n, 1, kMaxMarkers, 0, "markers");
   const size_t countLine = b.Cursor().LineNumber();
   m.NMarkers = n;
   // However the block ends, every marker without a grain size of its own then gets the one of
@@ -627,13 +627,18 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     b.ReadChecked(m.StrongLineWidth[i], kPixelSizeRule, "width of the strong line of " + marker, 0, "0 (not given)");
     b.ReadChecked(r.MaxLineIntensity, kIntensityRule, "largest line intensity of " + marker, 0);
     // The first line and the last one count the lines of the marker.
-    if (b.ReadInt16(r.DIndexMin)) b.CheckCount(r.DIndexMin, -32768, 32767, 0);
+    size_t firstLine = 0;
+    if (b.ReadInt16(r.DIndexMin)) firstLine = b.Cursor().LineNumber();
     if (!b.ReadInt16(r.DIndexMax)) return;
-    b.CheckCount(r.DIndexMax, 0, kMaxPeaks, 0);
+    const std::string lines = "lines of " + marker;
+    b.CheckCount(r.DIndexMax, 0, kMaxPeaks, 0, lines);
     if (r.DIndexMin < 1 || r.DIndexMin > r.DIndexMax + 1)
-      b.Refuse("the first line of " + marker + " is " + std::to_string(r.DIndexMin) + " (the line before); a line from 1 to " +
-               std::to_string(r.DIndexMax + 1) + " is expected there", b.Cursor().LineNumber() - 1);
-    b.CheckCount(r.DIndexMax - r.DIndexMin + 1, 0, kMaxPeaks, 5);
+      b.Refuse("the first line of " + marker + " is " + std::to_string(r.DIndexMin) + "; a line from 1 to " +
+                   std::to_string(r.DIndexMax + 1) + " is expected here (one after its last line, " +
+                   std::to_string(r.DIndexMax) + " on the line after, where it has none)",
+               firstLine);
+    b.CheckCount(r.DIndexMax - r.DIndexMin + 1, 0, kMaxPeaks, 5, lines);
+    b.CountFromFirstIndex(firstLine);
     if (r.StrongLine < 0 || r.StrongLine > r.DIndexMax) {
       b.Cursor().Note(b.BlockName() + "/strong line",
                       b.Where(strongLine) + ":\r\nThe strong line of " + marker + " is line " +
@@ -643,7 +648,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     }
     ResizePhaseArrays(r, r.DIndexMax);
     {
-      BlockReader::CountedList list(b, r.DIndexMax - r.DIndexMin + 1, "lines of " + marker, 5);
+      BlockReader::CountedList list(b, r.DIndexMax - r.DIndexMin + 1, lines, 5);
       // A line is drawn, calibrated and fitted by these values: no other can take their place.
       for (long k = r.DIndexMin; k <= r.DIndexMax; ++k) {
         const std::string line = " of line " + std::to_string(k) + " of " + marker;
@@ -656,7 +661,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     }
     if (r.Source == "OnTheFly") {
       if (b.ReadInt16(r.NEle_Marker)) {
-        b.CheckCount(r.NEle_Marker, 0, 32767, 2);
+        b.CheckCount(r.NEle_Marker, 0, 32767, 2, "elements of " + marker);
         ResizePhaseElements(r, r.NEle_Marker);
         BlockReader::CountedList list(b, r.NEle_Marker, "elements of " + marker, 2);
         for (long k = 1; k <= r.NEle_Marker; ++k) {
@@ -666,7 +671,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
         }
       }
       if (b.ReadInt16(r.NOcc_Marker)) {
-        b.CheckCount(r.NOcc_Marker, 0, 32767, 1);
+        b.CheckCount(r.NOcc_Marker, 0, 32767, 1, "occupancies of " + marker);
         ResizePhaseOccupancies(r, r.NOcc_Marker);
         BlockReader::CountedList list(b, r.NOcc_Marker, "occupancies of " + marker);
         for (long k = 1; k <= r.NOcc_Marker; ++k)
@@ -714,7 +719,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     MarkerRecord& r = m.Markers[i];
     int16_t na = 0;
     if (!b.ReadInt16(na)) break;
-    b.CheckCount(na, 0, 32767, 6);
+    b.CheckCount(na, 0, 32767, 6, "texture axes of marker " + std::to_string(i));
     r.NTextureAxes = na;
     if (na >= 1) {
       r.TextureAxesuvw.ReDim(1, na);
@@ -948,7 +953,7 @@ void DecodeFitPeaks(BlockReader& b, FitPeaksImage& m, long most) {
   int16_t n = 0;
   if (b.ReadInt16(n)) {
     b.EndOfLine();
-    b.CheckCount(n, 0, most, 4);
+    b.CheckCount(n, 0, most, 4, "peaks");
     m.Count = n;
     if (n >= 1) {
       for (auto* a : {&m.Positions, &m.Widths, &m.Values}) a->ReDim(1, n);
@@ -999,7 +1004,7 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   if (!b.ReadInt16(points)) return;
   if (points != rdim)
     b.Refuse(ChannelCountMismatch(points, rdim, "the derivatives have"));
-  b.CheckCount(points, 0, 32767, 1);
+  b.CheckCount(points, 0, 32767, 1, "channels");
   if (m.FirstDifference.UBound() < points) m.FirstDifference.ReDim(1, points);
   if (m.Filtered.UBound() < points) m.Filtered.ReDim(1, points);
   if (m.SigmaOfFiltered.UBound() < points) m.SigmaOfFiltered.ReDim(1, points);
@@ -1016,7 +1021,7 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   }
   int16_t n = 0;
   if (!b.ReadInt16(n)) return;
-  b.CheckCount(n, 1, kMaxPeaks, 1);
+  b.CheckCount(n, 1, kMaxPeaks, 1, "peaks");
   m.PeakCount = n;
   {
     BlockReader::CountedList list(b, n, "peaks");
@@ -1027,7 +1032,7 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   }
   b.ReadBool(m.ShowPeaks);
   if (b.ReadInt16(n)) {
-    b.CheckCount(n, 0, kMaxPeaks, 1);
+    b.CheckCount(n, 0, kMaxPeaks, 1, "valleys");
     m.ValleyCount = n;
     BlockReader::CountedList list(b, n, "valleys");
     for (long i = 1; i <= n; ++i) {
@@ -1047,7 +1052,7 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   b.ReadBool(m.PeakWidthFoundFlag);
   b.ReadChecked(m.Foundwidth, kWidthRule, "width of the peaks found", 0, "0 (not found)");
   if (b.ReadInt16(n)) {
-    b.CheckCount(n, 0, 32767, 7);
+    b.CheckCount(n, 0, 32767, 7, "Wilson regions");
     m.NPeaksFound = n;
     if (n >= 1) {
       for (auto* a : {&m.WilsonRegionStart, &m.WilsonRegionEnd, &m.WilsonRegionCentroid, &m.WilsonRegionMeasured,
@@ -1367,7 +1372,7 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   const int memory = MemoryTarget(m.FitTo);
   if (memory == 0 && measured != rdim)
     b.Refuse(ChannelCountMismatch(measured, rdim, "the measured values of a fit to a distribution are"));
-  b.CheckCount(measured, 0, 32767, 1);
+  b.CheckCount(measured, 0, 32767, 1, "measured values");
   // The values of the channels, and nothing of the project in hand.
   m.FitMeasuredArray = VbArray<double>(1, std::max<long>(rdim, 1));
   {
@@ -1388,7 +1393,7 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   }
   head.reset();
   if (endsBefore("the fitted curves")) return;
-  b.CheckCount(rdim, 0, 32767, n + 6);
+  b.CheckCount(rdim, 0, 32767, n + 6, "channels of the fitted curves", BlockReader::kCountElsewhere);
   for (auto* a : {&m.ModelledDistribution, &m.DifferenceForModelled, &m.NonPhaseModelPart}) a->ReDim(1, rdim);
   for (auto* a : {&m.FittedDistribution, &m.DifferenceForFitted, &m.AmorphousOnBKGCurve}) a->ReDim(1, rdim);
   m.PartialModelledDistributions.ReDim(1, std::max<long>(n, 1), 1, rdim);
@@ -1411,7 +1416,8 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
     if (endsBefore(("the fitted lines of marker " + std::to_string(j)).c_str())) return;
     MarkerRecord& r = markers.Markers[j];
     const LineArrays a = FitLines(r);
-    b.CheckCount(r.DIndexMax, 0, kMaxPeaks, 10);
+    b.CheckCount(r.DIndexMax, 0, kMaxPeaks, 10, "fitted lines of marker " + std::to_string(j),
+                 BlockReader::kCountElsewhere);
     for (auto* d : a.d) Grow(*d, r.DIndexMax);
     for (auto* f : a.b) Grow(*f, r.DIndexMax);
     VbArray<bool>& nonPositive = m.NonPositiveAmplitudeFlag[j];
@@ -1443,7 +1449,7 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
       }
     for (long j = 1; j <= n; ++j) {
       const long lines = markers.Markers[j].DIndexMax;
-      b.CheckCount(lines, 0, kLimitLines, 14);
+      b.CheckCount(lines, 0, kLimitLines, 14, "line limits of marker " + std::to_string(j), BlockReader::kCountElsewhere);
       for (auto& a : m.Limits)
         if (a.UBound(2) < lines) a.ReDimPreserve(lines);
       BlockReader::CountedList list(b, lines, "line limits of marker " + std::to_string(j), 14,
@@ -1621,7 +1627,7 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
       b.PassOverRest();
       return;
     }
-    b.CheckCount(points, 0, 32767, 2);
+    b.CheckCount(points, 0, 32767, 2, "points of memory " + std::to_string(k));
     m.NPointsInMemory[k] = points;
     b.ReadChecked(m.MemoryMax[k], kIntensityRule, "largest value of a memory", 0);
     b.ReadChecked(m.MemoryMin[k], kIntensityRule, "smallest value of a memory", 0);
@@ -1984,7 +1990,7 @@ bool ReadSectionCount(BlockReader& b, int16_t rdim, Mismatch mismatch, bool* pas
   int16_t count = 0;
   if (!b.ReadInt16(count)) return false;
   if (count == rdim) {
-    b.CheckCount(count, 0, 32767, 1);
+    b.CheckCount(count, 0, 32767, 1, "channels");
     return true;
   }
   const std::string cause = ChannelCountMismatch(count, rdim);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -120,6 +121,7 @@ struct Reading {
   std::set<size_t> noted;  // the lines the notes name
   std::vector<std::pair<size_t, std::string>> notes;  // each note with the line it names (0: none)
   bool typeRefusal = false;  // refused for the kind of item, not for its value
+  std::string noCount;     // a line the refusal names as a count of so many entries, which holds another number
   std::string shown;       // a message shown while reading
 };
 
@@ -290,6 +292,17 @@ class DamagedProjectsTest : public RichProjectTest {
       for (const char* type : {"whole number from -32768 to 32767 is expected",
                                "whole number from -2147483648 to 2147483647 is expected", "within single precision"})
         r.typeRefusal = r.typeRefusal || e.message.find(type) != std::string::npos;
+      // "the count on line n, of k ...": line n holds k (or a number read as k).
+      static const std::regex count("the count on line ([0-9]+), of ([0-9]+) ");
+      const std::vector<std::string> lines = LinesOf(text);
+      for (auto m = std::sregex_iterator(e.message.begin(), e.message.end(), count); m != std::sregex_iterator(); ++m) {
+        const size_t n = std::stoul((*m)[1]);
+        const std::string held = n >= 1 && n <= lines.size() ? lines[n - 1] : std::string();
+        double v = 0;
+        const auto got = std::from_chars(held.data(), held.data() + held.size(), v);
+        if (got.ec != std::errc() || got.ptr != held.data() + held.size() || std::nearbyint(v) != std::stod((*m)[2]))
+          r.noCount = "line " + std::string((*m)[1]) + " holds \"" + held + "\", not the count " + std::string((*m)[2]);
+      }
     }
     if (!plat.messages.empty()) r.shown = plat.messages.front();
     // The message on another version of the program, told before the project opens.
@@ -473,12 +486,17 @@ const std::pair<const char*, size_t> kTextsTaken[] = {{"[Program]", 4},
 // calculated (whose bands a project does not keep).
 const std::pair<const char*, size_t> kCountsWithoutList[] = {{"[Distributions]", 1}, {"[KikuchiSolutions]", 33}};
 
-// The message says that the count on `line` may not match its list.
+// The message says that the count on `line`, of so many entries of its list, does not match
+// the list that follows it ("the count on line 61, of 2 rectangles of the mask, does not match
+// the list that follows it"; for a count the first and last index of a list give, "the first
+// and the last index on lines 70 and 71, of 3 lines of marker 1, do not match ...").
 bool NamesCountOnLine(const std::string& message, size_t line) {
-  const std::string count = "count on line " + std::to_string(line);
-  for (size_t at = message.find(count); at != std::string::npos; at = message.find(count, at + 1))
-    if (at + count.size() == message.size() || !std::isdigit(static_cast<unsigned char>(message[at + count.size()])))
-      return true;
+  static const std::regex count(
+      "the count on line ([0-9]+), of [^)]*?, does not match the list that follows|the first and the last index on "
+      "lines ([0-9]+) and ([0-9]+), of [^)]*?, do not match the list that follows");
+  const std::string n = std::to_string(line);
+  for (auto m = std::sregex_iterator(message.begin(), message.end(), count); m != std::sregex_iterator(); ++m)
+    if ((*m)[1] == n || (*m)[2] == n || (*m)[3] == n) return true;
   return false;
 }
 
@@ -552,7 +570,9 @@ std::string Report(const std::vector<std::string>& failures, size_t cases) {
 // refused naming the line, or opened with a note naming it. A damaged value that opens with a
 // note has the note stand on its own line, not on another value it is weighed against, and
 // the words of a refusal or note on it name no variable of the program and call a number
-// beyond what a number can hold ("1E-400", refused or noted) so, not "no number". Then the rest of the range (the
+// beyond what a number can hold ("1E-400", refused or noted) so, not "no number". A refusal
+// that names another line says that the count on the damaged line, of so many entries, does not
+// match the list that follows it: a line that counts nothing is never named as a count. Then the rest of the range (the
 // infinities, 0, -1E+300, 1E-300, a text, nothing, 2^31, -2^31-1, 16 digits, 1.5 for a whole
 // number): refused naming the line, or opened, an infinity or a text with a note. The copies
 // that open, every item of a block damaged at once, save finite numbers and open again the
@@ -571,6 +591,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
   const auto spoken = [&](const std::string& what, const std::string& value, const Reading& r, size_t line) {
     if (!r.refused && !r.notes.empty() && r.noted.count(line) == 0)
       failures.push_back(what + "noted naming another line: " + r.message);
+    if (!r.noCount.empty()) failures.push_back(what + "refused naming as a count what is none (" + r.noCount + "): " + r.message);
     const std::string words = WordsOf(r, line, value);
     if (!words.empty()) failures.push_back(what + "the words " + words + ": " + r.message);
   };

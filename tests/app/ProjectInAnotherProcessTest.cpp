@@ -819,13 +819,13 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
   edits.push_back({"a calculator count of two with one calculator",
                    [](std::string& text, long& line) {
                      if (!ReplaceLineAfter(text, "\"[CrystCalc]\"\r\n", "2")) return false;
-                     line = LineAt(text, text.find("\"[CrystCalc End]\""));
+                     line = LineAt(text, text.find("\"[CrystCalc]\"")) + 1;
                      return true;
                    },
                    {}, {},
                    {"block [CrystCalc]",
-                    "announces 2 calculations, but the end line of the block stands after 1 of them, where as many as "
-                    "the count are expected"}});
+                    "The count on this line announces 2 calculations, but the end line of the block (line ",
+                    ") stands after 1 of them, where as many as the count are expected"}});
   edits.push_back({"a file cut off",
                    [](std::string& text, long& line) {
                      text = text.substr(0, text.find("\"[DSMemories]\"") + 2000);
