@@ -15,7 +15,7 @@
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "chart/CurveCatalogue.h"
-#include "distribution/MemoriesAdded.h"
+#include "distribution/MemoriesShownByTheirCommands.h"
 #include "common/CheckedMath.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
@@ -821,8 +821,9 @@ BackgroundFrameKept KeepBackgroundFrameStores() {
     if (kind.Flag) shown->push_back({kind.Flag, *kind.Flag, *kind.Flag});
   for (bool* flag : {&ShowSelectedBKGPointsFlag, &ShowBKG, &ShowPeaks}) shown->push_back({flag, *flag, *flag});
   // A memory added beside the frame showed the memories, though the frame may have shown
-  // them already (a memory chosen as the source): they stay shown.
-  auto memoriesAdded = std::make_shared<unsigned long>(CompareMemoriesAdded());
+  // them already (a memory chosen as the source): they stay shown; the last one deleted hid
+  // them, and they stay hidden.
+  auto memoriesShownOrHidden = std::make_shared<unsigned long>(CompareMemoriesShownOrHidden());
   // The series the memories and markers were drawn in, which the project keeps: a source
   // shown alone is drawn in other series, and a curve hidden again keeps its own.
   const auto seriesOf = [](const VbArray<PropertiesOfACurve>& records) {
@@ -843,17 +844,17 @@ BackgroundFrameKept KeepBackgroundFrameStores() {
   kept.seen = [=] {
     points->Seen(), choices->Seen(), model->Seen(), result->Seen(), flags->Seen();
     for (Shown& s : *shown) s.seen = *s.flag;
-    *memoriesAdded = CompareMemoriesAdded();
+    *memoriesShownOrHidden = CompareMemoriesShownOrHidden();
   };
   // The list of points is the frame's alone, put back whole: a command that changes it (the
   // options window's fit target reads the heights of the points picked from its source) does
   // not make part of it the work beside, which would leave the list's arrays of other sizes.
   kept.takeWorkBeside = [=] {
     choices->TakeWorkBeside(), model->TakeWorkBeside(), result->TakeWorkBeside(), flags->TakeWorkBeside();
-    const bool memoryAdded = CompareMemoriesAdded() != *memoriesAdded;
+    const bool memoriesSet = CompareMemoriesShownOrHidden() != *memoriesShownOrHidden;
     for (Shown& s : *shown)
-      if (*s.flag != s.seen || (memoryAdded && s.flag == &ShowCompareMemories)) s.atOpen = *s.flag;
-    *memoriesAdded = CompareMemoriesAdded();
+      if (*s.flag != s.seen || (memoriesSet && s.flag == &ShowCompareMemories)) s.atOpen = *s.flag;
+    *memoriesShownOrHidden = CompareMemoriesShownOrHidden();
   };
   kept.putBack = [=] {
     points->PutBack(), choices->PutBack(), model->PutBack(), result->PutBack(), flags->PutBack();

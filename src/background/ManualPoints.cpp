@@ -10,7 +10,7 @@
 #include "common/Convert.h"
 #include "common/Fits.h"
 #include "common/Messages.h"
-#include "distribution/MemoriesAdded.h"
+#include "distribution/MemoriesShownByTheirCommands.h"
 #include "platform/Platform.h"
 #include "state/ProjectState.h"
 #include "state/BackgroundState.h"
@@ -39,18 +39,20 @@ enum Key : int {
 
 void StatusText(const std::string& text) { Plat().SetStatusText(StatusPanel::Status, text); }
 
-// The memories added as the adjustment began: one added while the knots wait on the chart
-// (copied from the Compare menu, stored by the arithmetic window shown again) showed the
-// memories, and the adjustment's end leaves them shown.
-unsigned long memoriesAddedAtStart = 0;
+// The memories' commands that had shown or hidden them as the adjustment began: one added
+// while the knots wait on the chart (copied from the Compare menu, stored by the arithmetic
+// window shown again) showed the memories, the last one deleted hid them, and the
+// adjustment's end leaves them so.
+unsigned long memoriesShownOrHiddenAtStart = 0;
 
-// The curves shown as the adjustment found them, a memory added since shown.
+// The curves shown as the adjustment found them, the memories as their commands since left
+// them.
 void ShowCurvesAsBeforeTheAdjustment() {
   const bool memoriesShown = ShowCompareMemories;
   const auto& catalogue = CurveCatalogue();
   for (int b = 0; b <= 26; ++b)
     if (catalogue[static_cast<size_t>(b)].Flag) *catalogue[static_cast<size_t>(b)].Flag = CurvesShownBeforeSpline[static_cast<size_t>(b)];
-  if (CompareMemoriesAdded() != memoriesAddedAtStart) ShowCompareMemories = memoriesShown;
+  if (CompareMemoriesShownOrHidden() != memoriesShownOrHiddenAtStart) ShowCompareMemories = memoriesShown;
 }
 
 void RestoreShownCurves() {
@@ -198,7 +200,7 @@ void StartSplineAdjustment() {
     if (flag) *flag = false;
   }
   ShowOnlySplineFlag = true;
-  memoriesAddedAtStart = CompareMemoriesAdded();
+  memoriesShownOrHiddenAtStart = CompareMemoriesShownOrHidden();
   RefreshShowCheckBoxes();
   SplineKnotSpacing = SplineKnotSpacingFor(Rdim, DirectBeamCorrectionModeFlag);
   NSplineKnots = SplineKnotCountFor(Rdim, SplineKnotSpacing);

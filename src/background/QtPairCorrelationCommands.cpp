@@ -35,7 +35,7 @@
 #include "crystal/ElasticScattering.h"
 #include "crystal/frmStructureDef.h"
 #include "distribution/DistributionWindows.h"
-#include "distribution/MemoriesAdded.h"
+#include "distribution/MemoriesShownByTheirCommands.h"
 #include "distribution/frmMath.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
@@ -175,20 +175,20 @@ void KeepCorrectionStart() {
   const std::function<void()> chartSelection = fChart ? fChart->Chart()->KeepSelection() : std::function<void()>();
   // The curves shown, which the adjustment hides (the spline alone is drawn), are shown again;
   // a memory added while the frame was open (copied from the Compare menu, stored by the
-  // arithmetic window) showed the memories, and they stay so.
+  // arithmetic window) showed the memories, the last one deleted hid them, and they stay so.
   std::array<bool, 27> shown{};
   const auto& catalogue = CurveCatalogue();
   for (size_t b = 0; b < shown.size() && b < catalogue.size(); ++b)
     shown[b] = catalogue[b].Flag && *catalogue[b].Flag;
-  const unsigned long memoriesAdded = CompareMemoriesAdded();
+  const unsigned long memoriesShownOrHidden = CompareMemoriesShownOrHidden();
   // The stores as the Cancel leaves them, the chart untouched.
-  const auto cancelled = [kept, shown, memoriesAdded] {
+  const auto cancelled = [kept, shown, memoriesShownOrHidden] {
     const bool memoriesShown = ShowCompareMemories;
     kept->PutBack();
     const auto& curves = CurveCatalogue();
     for (size_t b = 0; b < shown.size() && b < curves.size(); ++b)
       if (curves[b].Flag) *curves[b].Flag = shown[b];
-    if (CompareMemoriesAdded() != memoriesAdded) ShowCompareMemories = memoriesShown;
+    if (CompareMemoriesShownOrHidden() != memoriesShownOrHidden) ShowCompareMemories = memoriesShown;
   };
   putBackCorrectionStart = [cancelled, chartSelection] {
     FrameViewsOpen.erase(kCorrectionFrame);
@@ -198,7 +198,7 @@ void KeepCorrectionStart() {
   };
   // A project saved while the knots wait: the stores trade places with what the start found,
   // and trade back after the write.
-  FrameViewsOpen[kCorrectionFrame] = [kept, shown, memoriesAdded]() -> std::function<void()> {
+  FrameViewsOpen[kCorrectionFrame] = [kept, shown, memoriesShownOrHidden]() -> std::function<void()> {
     if (!putBackCorrectionStart || !SplineForCorrectionFlag) return nullptr;
     const auto& curves = CurveCatalogue();
     std::array<bool, 27> now{};
@@ -207,7 +207,7 @@ void KeepCorrectionStart() {
     kept->Swap();
     for (size_t b = 0; b < shown.size() && b < curves.size(); ++b)
       if (curves[b].Flag) *curves[b].Flag = shown[b];
-    if (CompareMemoriesAdded() != memoriesAdded) ShowCompareMemories = memoriesShown;
+    if (CompareMemoriesShownOrHidden() != memoriesShownOrHidden) ShowCompareMemories = memoriesShown;
     return [kept, now] {
       kept->Swap();
       const auto& back = CurveCatalogue();

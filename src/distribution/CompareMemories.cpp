@@ -1,5 +1,5 @@
 #include "distribution/CompareMemories.h"
-#include "distribution/MemoriesAdded.h"
+#include "distribution/MemoriesShownByTheirCommands.h"
 
 #include <algorithm>
 #include <exception>
@@ -236,21 +236,28 @@ void CountAppended() {
   if (NCompareMemories >= kMaxMemories) CompareMemoryFree = false;
 }
 
-unsigned long& MemoriesAdded() {
-  static unsigned long added = 0;
-  return added;
+unsigned long& ShownOrHidden() {
+  static unsigned long set = 0;
+  return set;
 }
 
 // A memory added shows the memories.
 void Shown() {
-  ++MemoriesAdded();
+  ++ShownOrHidden();
   ShowCompareMemories = true;
+  RefreshShowCheckBoxes();
+}
+
+// No memory left hides them.
+void Hidden() {
+  ++ShownOrHidden();
+  ShowCompareMemories = false;
   RefreshShowCheckBoxes();
 }
 
 }  // namespace
 
-unsigned long CompareMemoriesAdded() { return MemoriesAdded(); }
+unsigned long CompareMemoriesShownOrHidden() { return ShownOrHidden(); }
 
 bool StoreInMemory(int16_t m, const StoredDistribution& d) {
   const long n = static_cast<long>(d.X.size());
@@ -389,8 +396,7 @@ void MultiCompClear() {
     Status("Deleting compare memory ... Please wait ...");
     NextCompareMemory = 1;
     NCompareMemories = 0;
-    ShowCompareMemories = false;
-    RefreshShowCheckBoxes();
+    Hidden();
     CompareMemoryFree = true;
     Reshape(1, 0);
     for (long m = 1; m <= kMaxMemories; ++m) {
@@ -511,10 +517,7 @@ void DeleteCompareMemory(int16_t k) {
     if (FitOptionsHooks.MemoryDeleted) FitOptionsHooks.MemoryDeleted(k, last);
     Reshape(rows, NCompareMemories);
     CompareMemoryFree = true;
-    if (NCompareMemories == 0) {
-      ShowCompareMemories = false;
-      RefreshShowCheckBoxes();
-    }
+    if (NCompareMemories == 0) Hidden();
     ErrorOccurred = false;
     Redraw();
     RefreshMemoryMenus();

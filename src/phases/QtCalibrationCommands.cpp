@@ -22,7 +22,7 @@
 #include "common/QuietEvents.h"
 #include "common/StoresKept.h"
 #include "common/Messages.h"
-#include "distribution/MemoriesAdded.h"
+#include "distribution/MemoriesShownByTheirCommands.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
 #include "phases/CameraCalibration.h"
@@ -77,7 +77,8 @@ void CmdCancelCalibrate_Click();
 // changed while the frame was open (a memory deleted or loaded, the curves chosen in the Show
 // dialog) is that command's work and stays: a flag or a legend goes back only where it stands
 // as the picking's last start left it, and the memories stay shown after a memory loaded
-// (which shows them, as the picking by a memory had done already).
+// (which shows them, as the picking by a memory had done already) and hidden after the last
+// one deleted.
 struct ShownCurves {
   CurveSelectionKept selection;
   std::optional<CurveSelectionKept> seen;
@@ -87,18 +88,19 @@ struct ShownCurves {
                                                                 CalibrMarkerR, CalibrMeasuredR};
   // The curve selected on the chart, which the picks' clicks select.
   std::function<void()> chartSelection = fChart->Chart()->KeepSelection();
-  // The memories added as the picking's last start found them: a memory added meanwhile
-  // (loaded or copied, whatever curve it holds and whatever was deleted beside it) showed the
-  // memories, which the picking had shown already.
-  unsigned long memoriesAddedSeen = 0;
+  // The memories' commands that had shown or hidden them as the picking's last start found
+  // them: a memory added meanwhile (loaded or copied, whatever curve it holds and whatever was
+  // deleted beside it) showed the memories, which the picking had shown already; the last
+  // one deleted hid them.
+  unsigned long memoriesShownOrHiddenSeen = 0;
   // What the picking's start has shown.
   void Seen() {
     seen.emplace();
     markersSeen = MarkerProperties;
     memoriesSeen = MemoryProperties;
-    memoriesAddedSeen = CompareMemoriesAdded();
+    memoriesShownOrHiddenSeen = CompareMemoriesShownOrHidden();
   }
-  bool MemoryLoadedSince() const { return CompareMemoriesAdded() != memoriesAddedSeen; }
+  bool MemoriesShownOrHiddenSince() const { return CompareMemoriesShownOrHidden() != memoriesShownOrHiddenSeen; }
   static void PutBackRecords(VbArray<PropertiesOfACurve>& now, const VbArray<PropertiesOfACurve>& atOpen,
                              const VbArray<PropertiesOfACurve>& seenThen) {
     if (!now.IsAllocated() || !atOpen.IsAllocated()) return;
@@ -115,7 +117,7 @@ struct ShownCurves {
     PutBackRecords(MemoryProperties, memories, memoriesSeen);
     if (seen) {
       std::vector<const bool*> setSince;
-      if (MemoryLoadedSince()) setSince.push_back(&ShowCompareMemories);
+      if (MemoriesShownOrHiddenSince()) setSince.push_back(&ShowCompareMemories);
       selection.PutBackWhereStillAs(*seen, setSince);
     } else {
       selection.PutBack();

@@ -272,10 +272,12 @@ const CodesOwn kCodesOwn[] = {
     {"phases/QtMarkerCommands.cpp", "gFrameMarkers", "the markers listed in the open marker frame"},
     {"phases/QtMarkerCommands.cpp", "gModeBefore", "what the marker frame was for before it opened"},
     {"phases/QtCalibrationCommands.cpp", "kept", "the curves shown before the calibration's picking began"},
-    {"background/ManualPoints.cpp", "memoriesAddedAtStart",
-     "the count of compare memories added as the knots' adjustment began, by which its end tells one added meanwhile"},
-    {"distribution/CompareMemories.cpp", "added",
-     "the count of compare memories added in the run, by which a frame's Cancel tells one added while it was open"},
+    {"background/ManualPoints.cpp", "memoriesShownOrHiddenAtStart",
+     "the count of the memories' commands that showed or hid them as the knots' adjustment began, by which its "
+     "end tells one run meanwhile"},
+    {"distribution/CompareMemories.cpp", "set",
+     "the count of the memories' commands that showed or hid them in the run, by which a frame's end tells one "
+     "run while it was open"},
     {"phases/QtAmorphousCommands.cpp", "putBackDefinition",
      "what the amorphous peaks' definition found, from its start to its OK or Cancel"},
     {"pattern/frmSampleInfo.cpp", "reported", "the refused texts the sample window has reported"},

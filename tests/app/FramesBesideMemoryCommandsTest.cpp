@@ -1,0 +1,261 @@
+// The frames of the distribution window that wait on the chart (the arithmetic window's
+// spline, polynomial and transmission window, the direct-beam and baseline corrections, the
+// calibration by a compare memory, the amorphous peaks and the background), each open while
+// a command of the compare memories runs beside it: a memory loaded from a file, Gross
+// copied, memory 1 deleted, all deleted, memory 1 replaced by a file, Gross copied into a full
+// list. The frame's Cancel leaves every store and the project saved as that command alone
+// leaves them; its OK does the frame's own job and leaves the memories as the command left
+// them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chart/ChartDisplay.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmChart.h"
+#include "chart/frmShow.h"
+#include "common/NumberText.h"
+#include "crystal/frmStructureDef.h"
+#include "distribution/QiQWindowsFixture.h"
+#include "distribution/frmMath.h"
+#include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/RadialState.h"
+#include "state/SplineState.h"
+#include "support/CurveClick.h"
+#include "support/ProgramState.h"
+
+namespace qv::test {
+namespace {
+
+class FramesBesideMemoryCommands : public QiQWindowsTest {
+ protected:
+  // `factor` times the gross distribution as a distribution file over k.
+  std::string ScaledGrossFile(int factor) {
+    const std::string name = "beside" + std::to_string(factor) + "_k-Gross.dat";
+    const std::string path = TempDir() + name;
+    std::ofstream out(path, std::ios::binary);
+    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : " << name << "]\"\r\n"
+        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
+        << "\"[Number of lines = " << Rdim << " ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
+    for (long c = 1; c <= Rdim; ++c) out << NumText(QAxis(c)) << "," << NumText(factor * Gross(c)) << ",0\r\n";
+    return path;
+  }
+  // The file loaded through the File menu into memory m (the next one, or one in use: the
+  // question of saving the changed project first answered No).
+  void LoadFile(const std::string& path, int m) {
+    if (m <= NCompareMemories && ProjectChanged) plat.AnswerMsgBox(MsgResult::No, "will be replaced by the file.");
+    plat.AnswerFile(path, 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", m)->trigger();
+  }
+  static std::string Work() { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); }
+  static void Choose(QListWidget* list, const std::string& text) {
+    const auto found = list->findItems(QString::fromStdString(text), Qt::MatchStartsWith);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    list->setCurrentItem(found.first());
+  }
+  // The arithmetic window's operation on Gross into Qi(Q) where it may go there, else into
+  // memory 1, begun: its frame opens.
+  void Arithmetic(QRadioButton* frmMath::*option) {
+    Chart("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    (fMath->*option)->click();
+    fMath->LstDist1->setCurrentRow(0);
+    const bool qiq = !fMath->LstResult->findItems("Qi(Q)", Qt::MatchExactly).isEmpty();
+    Choose(fMath->LstResult, qiq ? "Qi(Q)" : "Memory 1");
+    if (HasFatalFailure()) return;
+    fMath->CmdApplyMath->click();
+  }
+  // A point of the operand, drawn alone, double-clicked.
+  static void PickOnTheOperand(int channel) {
+    bool cancel = false;
+    emit fChart->Chart()->PointActivated(1, channel, 0, cancel);
+  }
+  // A knot of the adjustment raised with the keys.
+  void RaiseAKnot() {
+    bool cancel = false;
+    emit fChart->Chart()->PointSelected(NTombRows, 3, 0, cancel);
+    emit fChart->Chart()->KeyDown(33, 0);
+  }
+  // A straight background through three points of Gross, picked in the background frame.
+  void BackgroundPicked() {
+    Chart("mnuProcessBackground")->trigger();
+    Choose(fChart->LstBKGShape, "Polinomial");
+    fChart->LstN_orderBKG->setCurrentRow(0);
+    Choose(fChart->LstFitBKGTo, "Gross");
+    for (int c : {40, 60, 250}) DoubleClickOnCurve("Gross", c);
+  }
+
+  struct Frame {
+    const char* name;
+    QGroupBox* frmChart::*frame;
+    QPushButton* frmChart::*ok;
+    QPushButton* frmChart::*cancel;
+    std::function<void()> open;  // opened and picked on
+    // Its OK's job is the same done before the command as after it (not so for a result
+    // stored into memory 1, a camera constant that gives the memories copied later other
+    // Q values, a background fitted that leaves the curves shown as its frame shows them).
+    bool okOrderFree = false;
+  };
+  std::vector<Frame> Frames() {
+    return {
+        {"the arithmetic's spline", &frmChart::FrmSpline, &frmChart::CmdOKSpline, &frmChart::CmdCancelSpline,
+         [this] {
+           Arithmetic(&frmMath::OptSpline);
+           RaiseAKnot();
+         }},
+        {"the arithmetic's polynomial", &frmChart::FrmPolyFit, &frmChart::CmdOKPolySelection,
+         &frmChart::CmdCancelPolySelection,
+         [this] {
+           Arithmetic(&frmMath::OptPolynom);
+           PickOnTheOperand(20);
+         }},
+        {"the arithmetic's transmission window", &frmChart::FrmDecayWindow, &frmChart::CmdOKDecay,
+         &frmChart::CmdCancelDecay,
+         [this] {
+           Arithmetic(&frmMath::OptApplyWindow);
+           PickOnTheOperand(30);
+           PickOnTheOperand(120);
+         },
+         true},
+        {"the direct-beam correction", &frmChart::FrmSpline, &frmChart::CmdOKSpline, &frmChart::CmdCancelSpline,
+         [this] {
+           Chart("mnuProcessDirect")->trigger();
+           RaiseAKnot();
+         },
+         true},
+        {"the baseline correction", &frmChart::FrmSpline, &frmChart::CmdOKSpline, &frmChart::CmdCancelSpline,
+         [this] {
+           Chart("mnuProcessBaseline")->trigger();
+           RaiseAKnot();
+         },
+         true},
+        {"the calibration by a memory", &frmChart::FrmSelect, &frmChart::CmdStartCalibrate,
+         &frmChart::CmdCancelCalibrate,
+         [this] {
+           Chart("mnuCalibrateByMemory")->trigger();
+           DoubleClickOnCurve("Memory 1", 120);
+           DoubleClickOnCurve("Gross", 118);
+         }},
+        {"the amorphous peaks", &frmChart::FrmAmorphousDefinition, &frmChart::CmdOKAmorphousDefinition,
+         &frmChart::CmdCancelAmorphous,
+         [this] {
+           Chart("mnuQuantifyModelAmorphous")->trigger();
+           for (int c : {110, 125, 140}) DoubleClickOnCurve("Gross", c);
+         },
+         true},
+        {"the background", &frmChart::FrmBkg, &frmChart::CmndOKBKG, &frmChart::CmdCancelBkg,
+         [this] { BackgroundPicked(); }},
+    };
+  }
+  struct MemoryCommand {
+    const char* name;
+    bool full;  // on the project of five memories
+    std::function<void()> run;
+  };
+  std::vector<MemoryCommand> MemoryCommands() {
+    return {
+        {"a memory loaded", false, [this] { LoadFile(ScaledGrossFile(3), NCompareMemories + 1); }},
+        {"Gross copied", false, [this] { Chart("mnuDistributionGross")->trigger(); }},
+        {"memory 1 deleted", false, [] { fChart->MenuEntry("mnuCompareDeleteIndividual", 1)->trigger(); }},
+        {"all deleted", false, [this] { Chart("mnuCompareDeleteAll")->trigger(); }},
+        {"memory 1 replaced", false, [this] { LoadFile(ScaledGrossFile(4), 1); }},
+        {"Gross copied into a full list", true, [this] { Chart("mnuDistributionGross")->trigger(); }},
+    };
+  }
+  // The frame left by `button` where it is still open, and the arithmetic window with it.
+  void Leave(const Frame& f, QPushButton* frmChart::*button) {
+    if ((fChart->*f.frame)->isVisibleTo(fChart)) (fChart->*button)->click();
+    QApplication::processEvents();
+    if (fMath) fMath->CmdCancelMath->click();
+  }
+};
+
+TEST_F(FramesBesideMemoryCommands, TheFramesEndLeaveWhatTheMemoryCommandDid) {
+  const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve",
+                    after = TempDir() + "after.qve";
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_TRUE(GrossExistFlag);
+  plat.answerUnscripted = true;
+  BackgroundPicked();
+  fChart->CmndOKBKG->click();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(BKGExistFlag);
+  QiQFrom("Gross", Rdim / 2, {});
+  if (HasFatalFailure()) return;
+  QiQPrime();
+  if (HasFatalFailure()) return;
+  plat.answerUnscripted = true;
+  LoadFile(ScaledGrossFile(2), 1);
+  Chart("mnuDistributionQiQ")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NCompareMemories, 2);
+  // Gross shown beside the memories, as the frames pick on it.
+  Chart("mnuShowSelect")->trigger();
+  ASSERT_NE(fShow, nullptr);
+  if (!fShow->Check1[0]->isChecked()) fShow->Check1[0]->click();
+  fShow->CmdOKShow->click();
+  ASSERT_TRUE(ShowGross);
+  Saved(two);
+  plat.answerUnscripted = true;
+  for (int m = 3; m <= 5; ++m) Chart("mnuDistributionGross")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NCompareMemories, 5);
+  Saved(five);
+
+  for (const Frame& f : Frames())
+    for (const MemoryCommand& c : MemoryCommands())
+      for (const bool ok : {false, true}) {
+        SCOPED_TRACE(std::string(f.name) + ", " + c.name + (ok ? ", OK" : ", Cancel"));
+        const std::string& project = c.full ? five : two;
+        // The command alone; for an OK, after the frame's own job.
+        Open(project);
+        plat.answerUnscripted = true;
+        if (ok) {
+          f.open();
+          Leave(f, f.ok);
+        }
+        c.run();
+        plat.answerUnscripted = false;
+        if (HasFatalFailure()) return;
+        const std::string stores = Work(), file = Saved(alone);
+
+        Open(project);
+        plat.answerUnscripted = true;
+        f.open();
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame did not open";
+        const size_t shown = plat.messages.size();
+        c.run();
+        Leave(f, ok ? f.ok : f.cancel);
+        plat.answerUnscripted = false;
+        if (HasFatalFailure()) return;
+        for (size_t k = shown; k < plat.messages.size(); ++k)
+          EXPECT_EQ(plat.messages[k].find("nform"), std::string::npos) << plat.messages[k];
+        EXPECT_FALSE((fChart->*f.frame)->isVisibleTo(fChart));
+        EXPECT_EQ(ShowCompareMemories, ShowCompareMemories && NCompareMemories > 0) << "memories shown, none held";
+        if (ok && !f.okOrderFree) continue;
+        EXPECT_EQ(StoreTextDifferences(Work(), stores), "");
+        EXPECT_TRUE(Saved(after) == file) << "the project saved differs from the command's alone";
+      }
+}
+
+}  // namespace
+}  // namespace qv::test
