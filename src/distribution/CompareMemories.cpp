@@ -501,8 +501,10 @@ void DeleteCompareMemory(int16_t k) {
       MemoryMin(i - 1) = MemoryMin(i);
       NPointsInMemory(i - 1) = NPointsInMemory(i);
       MemoryTitle(i - 1) = MemoryTitle(i);
-      MemoryProperties(i - 1).Legend = MemoryProperties(i).Legend;
       MemoryName(i - 1) = MemoryName(i);
+      // The memory moved down is labelled by its new number, as the chart labels it when it
+      // draws it: so also while the memories are hidden, and in the project saved then.
+      MemoryProperties(i - 1).Legend = MemoryLegend(static_cast<int>(i - 1), MemoryTitle(i), MemoryName(i));
     }
     const int16_t last = NCompareMemories;
     MemoryTitle(last).clear();

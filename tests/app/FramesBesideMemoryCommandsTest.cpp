@@ -179,6 +179,44 @@ class FramesBesideMemoryCommands : public QiQWindowsTest {
         {"Gross copied into a full list", true, [this] { Chart("mnuDistributionGross")->trigger(); }},
     };
   }
+  // The ring picture with a straight background fitted, Q*i(Q) of Gross with Q*i'(Q), memory
+  // 1 a file of twice Gross and memory 2 a copy of Q*i(Q), Gross and the memories shown, saved
+  // as `two`; with Gross copied into memories 3 to 5 saved as `five`.
+  void TwoMemoriesAndFive(const std::string& two, const std::string& five) {
+    OpenFromFileMenu(WriteRingBmp());
+    CalibrateAndIntegrate();
+    ASSERT_TRUE(GrossExistFlag);
+    plat.answerUnscripted = true;
+    BackgroundPicked();
+    fChart->CmndOKBKG->click();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(BKGExistFlag);
+    QiQFrom("Gross", Rdim / 2, {});
+    if (HasFatalFailure()) return;
+    QiQPrime();
+    if (HasFatalFailure()) return;
+    plat.answerUnscripted = true;
+    LoadFile(ScaledGrossFile(2), 1);
+    Chart("mnuDistributionQiQ")->trigger();
+    plat.answerUnscripted = false;
+    ASSERT_EQ(NCompareMemories, 2);
+    // Gross shown beside the memories, as the frames pick on it.
+    ShowCurve(0, true);
+    ASSERT_TRUE(ShowGross);
+    Saved(two);
+    plat.answerUnscripted = true;
+    for (int m = 3; m <= 5; ++m) Chart("mnuDistributionGross")->trigger();
+    plat.answerUnscripted = false;
+    ASSERT_EQ(NCompareMemories, 5);
+    Saved(five);
+  }
+  // Box `box` of "Select which Curves to Show" ticked or not.
+  void ShowCurve(int box, bool ticked) {
+    Chart("mnuShowSelect")->trigger();
+    ASSERT_NE(fShow, nullptr);
+    if (fShow->Check1[box]->isChecked() != ticked) fShow->Check1[box]->click();
+    fShow->CmdOKShow->click();
+  }
   // The frame left by `button` where it is still open, and the arithmetic window with it.
   void Leave(const Frame& f, QPushButton* frmChart::*button) {
     if ((fChart->*f.frame)->isVisibleTo(fChart)) (fChart->*button)->click();
@@ -190,35 +228,8 @@ class FramesBesideMemoryCommands : public QiQWindowsTest {
 TEST_F(FramesBesideMemoryCommands, TheFramesEndLeaveWhatTheMemoryCommandDid) {
   const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve",
                     after = TempDir() + "after.qve";
-  OpenFromFileMenu(WriteRingBmp());
-  CalibrateAndIntegrate();
-  ASSERT_TRUE(GrossExistFlag);
-  plat.answerUnscripted = true;
-  BackgroundPicked();
-  fChart->CmndOKBKG->click();
-  plat.answerUnscripted = false;
-  ASSERT_TRUE(BKGExistFlag);
-  QiQFrom("Gross", Rdim / 2, {});
+  TwoMemoriesAndFive(two, five);
   if (HasFatalFailure()) return;
-  QiQPrime();
-  if (HasFatalFailure()) return;
-  plat.answerUnscripted = true;
-  LoadFile(ScaledGrossFile(2), 1);
-  Chart("mnuDistributionQiQ")->trigger();
-  plat.answerUnscripted = false;
-  ASSERT_EQ(NCompareMemories, 2);
-  // Gross shown beside the memories, as the frames pick on it.
-  Chart("mnuShowSelect")->trigger();
-  ASSERT_NE(fShow, nullptr);
-  if (!fShow->Check1[0]->isChecked()) fShow->Check1[0]->click();
-  fShow->CmdOKShow->click();
-  ASSERT_TRUE(ShowGross);
-  Saved(two);
-  plat.answerUnscripted = true;
-  for (int m = 3; m <= 5; ++m) Chart("mnuDistributionGross")->trigger();
-  plat.answerUnscripted = false;
-  ASSERT_EQ(NCompareMemories, 5);
-  Saved(five);
 
   for (const Frame& f : Frames())
     for (const MemoryCommand& c : MemoryCommands())
@@ -255,6 +266,71 @@ TEST_F(FramesBesideMemoryCommands, TheFramesEndLeaveWhatTheMemoryCommandDid) {
         EXPECT_EQ(StoreTextDifferences(Work(), stores), "");
         EXPECT_TRUE(Saved(after) == file) << "the project saved differs from the command's alone";
       }
+}
+
+// Memory 1 of two deleted through the Compare menu, the memories shown or hidden: the memory
+// moved down to 1 is labelled as memory 1 ("Mem-1: <title> : <kind>") on every road, as the
+// chart labels it when it draws it: the deletion alone, the deletion while the calibration by
+// a memory or the background frame waits and then its Cancel, and the calibration by a memory
+// opened after the deletion and cancelled. Every store and the project saved are the same.
+TEST_F(FramesBesideMemoryCommands, AMemoryMovedDownByADeletionIsLabelledByItsNewNumber) {
+  const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", hidden = TempDir() + "hidden.qve",
+                    alone = TempDir() + "alone.qve", road = TempDir() + "road.qve";
+  TwoMemoriesAndFive(two, five);
+  if (HasFatalFailure()) return;
+  Open(two);
+  ShowCurve(6, false);
+  ASSERT_FALSE(ShowCompareMemories);
+  Saved(hidden);
+  const auto deletion = [] { fChart->MenuEntry("mnuCompareDeleteIndividual", 1)->trigger(); };
+  const auto cancelled = [this](const char* command, QPushButton* frmChart::*cancel,
+                            const std::function<void()>& pick, const std::function<void()>& meanwhile) {
+    Chart(command)->trigger();
+    pick();
+    meanwhile();
+    (fChart->*cancel)->click();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } roads[] = {
+      {"the calibration by a memory waiting",
+       [&] {
+         cancelled("mnuCalibrateByMemory", &frmChart::CmdCancelCalibrate,
+                   [] { DoubleClickOnCurve("Memory 2", 120); }, deletion);
+       }},
+      {"the background frame waiting",
+       [&] { cancelled("mnuProcessBackground", &frmChart::CmdCancelBkg, [] { DoubleClickOnCurve("Gross", 45); }, deletion); }},
+      {"the calibration by a memory opened after it",
+       [&] {
+         deletion();
+         cancelled("mnuCalibrateByMemory", &frmChart::CmdCancelCalibrate,
+                   [] { DoubleClickOnCurve("Memory 1", 120); }, [] {});
+       }},
+  };
+  for (const std::string* project : {&two, &hidden}) {
+    SCOPED_TRACE(project == &two ? "memories shown" : "memories hidden");
+    Open(*project);
+    const std::string title = MemoryTitle(2), kind = MemoryName(2);
+    plat.answerUnscripted = true;
+    deletion();
+    plat.answerUnscripted = false;
+    ASSERT_EQ(NCompareMemories, 1);
+    EXPECT_EQ(MemoryProperties(1).Legend, MemoryLegend(1, title, kind));
+    EXPECT_EQ(MemoryProperties(2).Legend, "");
+    const std::string stores = Work(), file = Saved(alone);
+    for (const auto& r : roads) {
+      SCOPED_TRACE(r.name);
+      Open(*project);
+      plat.answerUnscripted = true;
+      r.run();
+      plat.answerUnscripted = false;
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(MemoryProperties(1).Legend, MemoryLegend(1, title, kind));
+      EXPECT_EQ(StoreTextDifferences(Work(), stores), "");
+      EXPECT_TRUE(Saved(road) == file) << "the project saved differs from the deletion's alone";
+    }
+  }
 }
 
 }  // namespace
