@@ -77,9 +77,10 @@ void OkClicked(frmChart& w) {
     CloseFrame(w);
     ChartKeysView view(w);
     if (FinishSplineAdjustment(view)) {
-      // The arithmetic window calculates with the knots, then "Scale" is its operation again.
+      // The arithmetic window calculates the spline it began with the knots, then "Scale" is
+      // its operation again.
       if (fMath) {
-        fMath->CmdApplyMath_Click();
+        fMath->FinishSpline();
         fMath->FrameEndedWithoutResult();
         fMath->OptScale->click();
       }

@@ -300,8 +300,9 @@ bool ApplyMath(const MathRequest& rq) {
     }
     MathOperand a;
     // A failed decoding stops here: nothing is computed from stale or zeroed arrays.
-    if (!DecodeList1(rq.Entry1, a)) return false;
-    const std::string& key = MathOperation;
+    if (rq.Operand) a = *rq.Operand;
+    else if (!DecodeList1(rq.Entry1, a)) return false;
+    const std::string& key = rq.Operation.empty() ? MathOperation : rq.Operation;
     std::string name = a.Name, kind = a.Kind;
     bool divisionByZero = false;
     auto n = static_cast<long>(a.X.size());

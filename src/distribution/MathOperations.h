@@ -45,6 +45,11 @@ struct MathRequest {
   std::string Entry1, Entry2;  // empty: nothing selected
   int ResultIndex = 0;         // 1-based position in the result list, 0: nothing selected
   std::string ResultEntry;
+  // An operation finished in a frame of the chart: the operation and its first operand as
+  // the frame's start took them (the spline's knots lie on that operand). None: the window's
+  // operation (MathOperation) on Entry1 decoded now.
+  std::string Operation;
+  std::optional<MathOperand> Operand;
 };
 // Runs MathOperation on the request; true when a result was stored. Every refusal comes
 // with its message and stores nothing.

@@ -141,6 +141,7 @@ void frmMath::ForgetWhatItKept() {
   putBackPicks_ = nullptr;
   putBackMemories_ = nullptr;
   madeEmptyMemory_ = false;
+  spline_.reset();
 }
 
 // A frame opened over one still open keeps what the first found.
@@ -182,6 +183,7 @@ void frmMath::PutBackChartSelection() {
 }
 
 void frmMath::FrameEndedWithoutResult() {
+  spline_.reset();
   if (putBackSpline_) putBackSpline_();
   putBackSpline_ = nullptr;
   putBackPicks_ = nullptr;
@@ -381,6 +383,14 @@ void frmMath::StartSpline() {
       SplineRequestedFlag);
   std::function<void()> chartSelection = fChart->Chart()->KeepSelection();
   if (!FillSplineCurveFromOperand(op.X, op.Y, entry)) return;
+  MathRequest spline;
+  spline.Entry1 = entry;
+  spline.ResultEntry = Selected(LstResult);
+  spline.ResultIndex = spline.ResultEntry.empty() ? 0 : LstResult->currentRow() + 1;
+  spline.Operation = "Spline";
+  spline.Operand = std::move(op);
+  splineToNewMemory_ = spline.ResultEntry != "Qi(Q)" && spline.ResultIndex == NCompareMemories + 1;
+  spline_ = std::move(spline);
   putBackSpline_ = [kept, keys, chartSelection] {
     kept->PutBack();
     keys->PutBack();
@@ -435,6 +445,29 @@ bool frmMath::CmdApplyMath_Click() {
     KeepChoices();
   }
   if (stored && MathOperation != "FTforward") InitLists();
+  return stored;
+}
+
+bool frmMath::FinishSpline() {
+  if (!spline_) return CmdApplyMath_Click();
+  MathRequest rq = *std::exchange(spline_, std::nullopt);
+  if (splineToNewMemory_) {
+    // A memory added or deleted while the knots waited moved the next free one.
+    rq.ResultIndex = NCompareMemories + 1;
+    rq.ResultEntry = "Memory " + std::to_string(rq.ResultIndex);
+  } else if (rq.ResultEntry != "Qi(Q)" && rq.ResultIndex > NCompareMemories) {
+    MsgBox("Memory " + std::to_string(rq.ResultIndex) +
+           ", chosen for the result of the spline, was deleted while the knots waited on the chart: nothing is "
+           "stored.");
+    return false;
+  }
+  const bool stored = ApplyMath(rq);
+  if (stored) {
+    madeEmptyMemory_ = false;
+    putBackSpline_ = nullptr;
+    KeepChoices();
+    InitLists();
+  }
   return stored;
 }
 

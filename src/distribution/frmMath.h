@@ -4,9 +4,11 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/QtChildWindow.h"
+#include "distribution/MathOperations.h"
 
 class QGroupBox;
 class QLabel;
@@ -30,6 +32,10 @@ class frmMath final : public QtChildWindow {
   // A frame of the chart begun here that ends without a stored result (its Cancel, or an OK
   // whose calculation is refused) takes back the empty memory the opening made for the lists.
   void FrameEndedWithoutResult();
+  // The OK of the spline's frame: the spline through the knots on the operand and into the
+  // destination its start took, whatever the window shows now (shown again meanwhile, it may
+  // hold another operation or none). True when the result was stored.
+  bool FinishSpline();
   void CmdOKMath_Click();
   // The operation, its requests and the scaling factor as they are now are what leaving the
   // window without a calculation puts back: taken as the window opens and after each
@@ -65,6 +71,10 @@ class frmMath final : public QtChildWindow {
   // The first "Calculate" of "Spline": the knots of operand 1 adjusted on the distribution
   // chart; the chart frame's "OK" calculates.
   void StartSpline();
+  // The spline begun by StartSpline, until its frame ends: its operand as decoded then and
+  // its destination (a new memory goes to the next free one at the OK).
+  std::optional<MathRequest> spline_;
+  bool splineToNewMemory_ = false;
 
   // Memory 1 was made empty by this window's opening and no calculation has run since.
   bool madeEmptyMemory_ = false;

@@ -17,6 +17,8 @@
 #include <functional>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/QtApplication.h"
 #include "app/QtShell.h"
@@ -584,6 +586,90 @@ TEST_F(ManualPointsWindowTest, PolynomialRegionChosenOnTheChart) {
   EXPECT_FALSE(fChart->FrmPolyFit->isVisibleTo(fChart));
   ASSERT_EQ(NCompareMemories, 2);
   EXPECT_EQ(MemoryName(2), "Gross2 Poly");
+}
+
+// The knots of the spline of Gross into memory 2 moved, then the arithmetic window shown again
+// from the distribution window's menu while they wait: left as it is, "Scale" chosen without a
+// calculation, or Gross times 2 stored into memory 2. The frame's OK stores the spline it
+// began, through the knots moved, into the memory its start chose (the next free one when
+// memory 2 was taken meanwhile), without a word, and the knots go.
+TEST_F(ManualPointsWindowTest, TheSplinesOKFinishesTheSplineItBeganWhateverTheWindowHolds) {
+  Item("mnuDistributionGross")->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  const std::string project = TempDir() + "spline.qve";
+  Saved(project);
+  const auto begin = [&] {
+    Open(project);
+    Item("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    fMath->OptSpline->click();
+    fMath->LstDist1->setCurrentRow(0);  // Gross
+    fMath->LstResult->setCurrentRow(Row(fMath->LstResult, "Memory 2"));
+    fMath->CmdApplyMath->click();
+    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+    Select(NTombRows, 3);
+    Key(kPageUp);
+    Key(kPageUp);
+  };
+  const auto memory = [](int m) {
+    std::vector<double> v;
+    for (long p = 1; p <= NPointsInMemory(m); ++p) v.push_back(CompareI(p, m));
+    return v;
+  };
+  // The OK notes a transmission window without an upper channel (none in the project).
+  ASSERT_EQ(WindowRightChannel, 0);
+  const char* const note = "UseUptoChannel = 0";
+  // The spline alone.
+  begin();
+  if (HasFatalFailure()) return;
+  plat.AnswerMsgBox(MsgResult::OK, note);
+  fChart->CmdOKSpline->click();
+  ASSERT_EQ(NCompareMemories, 2);
+  const std::vector<double> spline = memory(2);
+  const std::string kind = MemoryName(2), title = MemoryTitle(2);
+  ASSERT_NE(spline, memory(1)) << "the knots moved make another curve";
+
+  const struct {
+    const char* name;
+    std::function<void()> beside;
+    int stored;  // the memory the spline goes to
+  } cases[] = {
+      {"the window shown again", [&] { Item("mnuMath")->trigger(); }, 2},
+      {"Scale chosen in it", [&] {
+         Item("mnuMath")->trigger();
+         fMath->OptScale->click();
+       }, 2},
+      {"Gross times 2 stored into memory 2", [&] {
+         Item("mnuMath")->trigger();
+         fMath->OptScale->click();
+         fMath->TxtScaleFactor->setText("2");
+         fMath->LstDist1->setCurrentRow(0);
+         fMath->LstResult->setCurrentRow(Row(fMath->LstResult, "Memory 2"));
+         fMath->CmdApplyMath->click();
+         ASSERT_EQ(NCompareMemories, 2);
+       }, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    begin();
+    if (HasFatalFailure()) return;
+    c.beside();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+    const size_t shown = plat.messages.size();
+    plat.AnswerMsgBox(MsgResult::OK, note);
+    fChart->CmdOKSpline->click();
+    ASSERT_EQ(plat.messages.size(), shown + 1) << plat.messages.back();
+    EXPECT_EQ(plat.messages.back().find(note), 0u) << plat.messages.back();
+    EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+    EXPECT_FALSE(SplineShownFlag);
+    EXPECT_TRUE(SplineKnotMoves.empty());
+    ASSERT_EQ(NCompareMemories, c.stored);
+    EXPECT_EQ(memory(c.stored), spline);
+    EXPECT_EQ(MemoryName(c.stored), kind);
+    EXPECT_EQ(MemoryTitle(c.stored), title);
+    if (fMath) fMath->CmdCancelMath->click();
+  }
 }
 
 }  // namespace
