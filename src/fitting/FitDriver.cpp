@@ -731,7 +731,7 @@ void PerformPeakFit() {
     // The last fit's vector and simplex, which its report reads.
     StoresKept keptVector(Simplex, SimplexValues, BestVertexIndex, NInp, NFitParameters, Df, sqDf, SimplexIterations,
                           SimplexRelativeSpread, LastSimplexEnd, InpLowerLimits, InpUpperLimits,
-                          FitResultsDecodedFlag, InpIndex, SimplexVertexOutside);
+                          FitResultsDecodedFlag, InpIndex, SimplexVertexOutside, DecodedDomainExcess);
     // The chart's table and the curves chosen for it, which the report of the starting guess
     // (with intermediate results shown) and of the result redraw.
     ChartTableKept keptTable;

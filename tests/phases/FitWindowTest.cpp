@@ -346,6 +346,73 @@ TEST_F(FitWindow, RefusalsAndCancelsOfFitAndContinueAfterAFitLeaveTheWork) {
   }
 }
 
+// After a fit, "Fit" and "Continue" cancelled at any step of their preparation and of the fit
+// leave every store of the work as after that fit, the fitting interval that the preparation
+// cut to a compare memory's data among them: the n-th step of the run is cancelled, for every
+// n of the first 24 steps and then for steps a quarter further apart each, until the command
+// runs through.
+TEST_F(FitWindow, FitAndContinueCancelledAtAnyStepAfterAFitLeaveTheWork) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
+  FTOL = 1e-3;
+  // A compare memory holding the gross curve over channels 100 to 200 only.
+  const std::string path = TempDir() + "part_k-Gross.dat";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : part_k-Gross.dat]\"\r\n"
+        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
+        << "\"[Number of lines = 101 ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
+    for (long c = 100; c <= 200; ++c) out << NumText(QAxis(c)) << "," << NumText(Gross(c)) << ",0\r\n";
+  }
+  plat.answerUnscripted = true;
+  plat.AnswerFile(path, 1, "Open");
+  fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NCompareMemories, 1);
+  CurrentPictureInfo.EnvironmentFile.Path = TempDir();
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+  for (const char* target : {"Gross", "Memory 1"}) {
+    plat.answerUnscripted = true;
+    ChooseFitTarget(target);
+    plat.answerUnscripted = false;
+    if (HasFatalFailure()) return;
+    QuantifyCommand("mnuQuantifyFit");
+    ASSERT_TRUE(FitResultsExist);
+    ASSERT_EQ(FitMeasuredTarget, target);
+    // The interval the next Fit cuts again to the memory's data.
+    FittingStartChan = 50;
+    FittingStopChan = 240;
+    for (const char* command : {"mnuQuantifyFit", "mnuQuantifyContinue"}) {
+      bool ranThrough = false;
+      for (long n = 1; !ranThrough; n = n < 24 ? n + 1 : n + n / 4) {
+        SCOPED_TRACE(std::string(target) + ", " + command + " cancelled at step " + std::to_string(n));
+        const std::string stores = work();
+        const double start = FittingStartChan, stop = FittingStopChan;
+        long step = 0;
+        bool cancelled = false;
+        plat.onDoEvents = [&] {
+          if (++step == n) UserAbort = cancelled = true;
+        };
+        QuantifyCommand(command);
+        plat.onDoEvents = nullptr;
+        if (!cancelled) {
+          ranThrough = true;
+          EXPECT_TRUE(FitResultsExist);
+          break;
+        }
+        EXPECT_EQ(FittingStartChan, start);
+        EXPECT_EQ(FittingStopChan, stop);
+        EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+        EXPECT_FALSE(FitRunningFlag);
+        UserAbort = false;
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
 // "Continue" goes on with the measured data of the last fit: after another fit target is
 // chosen in the options (a compare memory holding three times the gross counts), it refuses in
 // words before anything changes, where it fitted the last target's data and called the result
