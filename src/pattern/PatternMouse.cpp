@@ -159,7 +159,9 @@ void Picture1_MouseUp(int button, int shift, double x, double y, PatternMouseVie
       return;
     }
     if (MoveManualLabelFlag || !wasDown || button != 1 || !CurrentPictureInfo.BmpVersionReadyFlag) return;
-    if (SelectionMode()) return;  // the selections handle their own release
+    // The selections handle their own release, but not while the cursor runs: a rectangle
+    // drawn before the cursor started (for a crop) left every click of the cursor untaken.
+    if (SelectionMode() && !CursorMode()) return;
     if (CursorMode()) {
       TakeCursorPoint((shift & 1) ? 1 : 0, x, y);
       view.Repaint();

@@ -223,8 +223,9 @@ void ConvertCircularSelectionLimits() {
 
 namespace {
 
+// While the cursor runs its clicks are its own: a selection drawn before stays as it is.
 bool SelectionEvent(int button) {
-  return button == 1 && CurrentPictureInfo.BmpVersionReadyFlag && !MoveManualLabelFlag;
+  return button == 1 && CurrentPictureInfo.BmpVersionReadyFlag && !MoveManualLabelFlag && !PeakValleyMode;
 }
 bool RectangleActive() { return SelectionFlags[kRectangleMode] && !SelectionFlags[kCircleMode] && !PeakValleyMode; }
 void Clamp(double& x, double& y) {

@@ -35,6 +35,7 @@
 #include <utility>
 
 #include "app/ProjectWindowsFixture.h"
+#include "app/RichProjectFixture.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/NumberText.h"
@@ -60,6 +61,7 @@
 #include "state/PatternState.h"
 #include "state/ProjectSaveQuestion.h"
 #include "state/RadialState.h"
+#include "support/PatternDrag.h"
 #include "support/ProgramState.h"
 
 namespace qv::test {
@@ -152,14 +154,14 @@ std::vector<std::pair<double, double>> RingTopBottomLeftRight(const RingCase& k)
   return {{k.X, k.Y - dy}, {k.X, k.Y + dy}, {k.X - dx, k.Y}, {k.X + dx, k.Y}};
 }
 
-class OnePictureMeasureTest : public ProjectWindowsTest {
+class OnePictureMeasureTest : public RichProjectTest {
  protected:
   void SetUp() override {
     ProjectWindowsTest::SetUp();
     RegisterCrystCalcWindows();
   }
   void TearDown() override {
-    ProjectWindowsTest::TearDown();
+    RichProjectTest::TearDown();
     CrystCalcHooks = {};
     KikuchiList = KikuchiListRecord{};
     JumpToCenterOfGravityFlag = RefineCenterWithMirrorSpotFlag = false;
@@ -604,23 +606,35 @@ TEST_F(OnePictureMeasureTest, AnEllipseChangedOnTheBarsIsIntegratedAtOnce) {
 }
 
 // A centre refined with the cursor's mirror spots waits while the cursor runs: the stored
-// centre and the curves stay those the distribution was made about. Every command that would
-// end the cursor asks its questions before it changes anything: each File entry of the pattern
-// and the distribution windows that opens a picture or a project, Save Project and Exit,
-// answered Cancel at each of their questions and dialogs, leaves every store of the work as
-// it was and the cursor running with its centre waiting. Save Project, and the Exit question
-// answered Yes, write the work as it stands: the same file as before the cursor started.
+// centre and the curves stay those the distribution was made about, and the cursor takes its
+// points while a rectangle selected before it started stays selected. Every command that would
+// end the cursor asks its questions before it changes anything: each File entry of the
+// pattern, distribution and calculator windows that opens a picture or a project, Save Project
+// and Exit,
+// answered Cancel at each of their questions and dialogs, leaves every store of the work (a
+// rich analysis: background, peaks, markers, a fit, memories, the pair-correlation curves) as
+// it was and the cursor running with its centre waiting. Save Project from each window, and
+// the Exit question answered Yes, write the work as it stands: the same file as before the
+// cursor started.
 TEST_F(OnePictureMeasureTest, ACommandAnsweredCancelLeavesTheCursorWithItsRefinedCentre) {
   if (ChildRun()) GTEST_SKIP();
   const RingCase& k = kCases[1];
   OpenOffCentre(k);
   if (HasFatalFailure()) return;
   NearTheCentre(k);
+  FillEveryBlock();
+  if (HasFatalFailure()) return;
+  fSAED->BringToFront();
+  // A rectangle selected for the crop.
+  Pattern("mnuEditSelectRectangle");
+  DragOnPattern(20, 20, 200, 200);
   const std::string project = TempDir() + "mirror_centre.qve";
   plat.AnswerFile(project, 1, "Save As");
   Pattern("mnuFileSaveWorking");
   const std::string saved = FileText(project);
-  ASSERT_NE(saved.find("\"[Gross]\""), std::string::npos);
+  for (const char* block : {"\"[Gross]\"", "\"[Background]\"", "\"[Peaks]\"", "\"[Markers]\"", "\"[Fitted]\"",
+                            "\"[Memories]\"", "\"[CrystCalc]\""})
+    ASSERT_NE(saved.find(block), std::string::npos) << block;
 
   StartCursor();
   if (HasFatalFailure()) return;
@@ -671,20 +685,41 @@ TEST_F(OnePictureMeasureTest, ACommandAnsweredCancelLeavesTheCursorWithItsRefine
                    cancelAt({MsgResult::Yes, MsgResult::No, MsgResult::Yes},
                             {"Are you sure ?", "save present settings", kSaveProjectQuestion}, true),
                    "mnuFileExit"});
-  for (const bool chart : {false, true})
+  // The calculator's File menu names its save otherwise.
+  const struct {
+    const char* name;
+    std::function<QWidget*()> window;
+  } windows[] = {
+      {"pattern window ", [] { return static_cast<QWidget*>(fSAED); }},
+      {"distribution window ", [] { return static_cast<QWidget*>(fChart); }},
+      {"calculator ", [] { return static_cast<QWidget*>(NCrystCalc >= 1 ? CrystCalcWindows(1) : nullptr); }},
+  };
+  const auto inWindow = [](QWidget* window, const std::string& command) -> QAction* {
+    const bool calculator = window != fSAED && window != fChart;
+    if (calculator && command == "mnuFileSaveWorking") return MenuItem(window, "mnuSaveProject");
+    return MenuItem(window, QString::fromStdString(command));
+  };
+  int driven = 0;
+  for (const auto& w : windows)
     for (const Road& road : roads) {
-      SCOPED_TRACE(std::string(chart ? "distribution window " : "pattern window ") + road.command + ", " + road.name);
+      SCOPED_TRACE(w.name + road.name + ", " + road.command);
+      ASSERT_NE(w.window(), nullptr);
+      QAction* item = inWindow(w.window(), road.command);
+      if (!item) {
+        EXPECT_NE(std::string(w.name), "pattern window ") << "the pattern window offers every road";
+        continue;
+      }
+      ASSERT_TRUE(item->isEnabled());
+      ++driven;
       road.answers();
-      if (chart)
-        Chart(road.command);
-      else
-        Pattern(road.command);
+      item->trigger();
       EXPECT_EQ(plat.PendingAnswers(), 0u);
       EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
       expectTheCursorWaits();
     }
+  EXPECT_EQ(driven, 3 * static_cast<int>(roads.size()));
 
-  // Saved as it stands, from either window and on the way out.
+  // Saved as it stands, from each window and on the way out.
   std::filesystem::remove(project);
   const auto save = [&](const std::function<void()>& command) {
     plat.AnswerFile(project, 1, "Save As");
@@ -693,8 +728,7 @@ TEST_F(OnePictureMeasureTest, ACommandAnsweredCancelLeavesTheCursorWithItsRefine
     EXPECT_EQ(FileText(project), saved) << "the project written is the work as it stands";
     std::filesystem::remove(project);
   };
-  save([this] { Pattern("mnuFileSaveWorking"); });
-  save([this] { Chart("mnuFileSaveWorking"); });
+  for (const auto& w : windows) save([&] { inWindow(w.window(), "mnuFileSaveWorking")->trigger(); });
   // The saves put the work on record (no unsaved change); the rest is as it was, and leaving
   // with the change still unsaved asks again.
   EXPECT_FALSE(ProjectChanged);
