@@ -122,6 +122,9 @@ void mnuFileSaveSelection_Click() {
              "Pattern");
       return;
     }
+    // A save given up (or failed) leaves the rectangle selected, and its mode, as they were.
+    const auto selection = SelectionFlags;
+    bool saved = false;
     SelectionFlags[kRectangleMode] = false;
     SelectionFlags[kRectangleSelected] = false;
     UserAbort = false;  // a cancel left over from an earlier operation must not stop this one
@@ -152,6 +155,7 @@ void mnuFileSaveSelection_Click() {
             Status("Saving true data of the selected area. Please wait ...");
             std::string name = writing = dat;
             WriteReal4Dat(name);
+            saved = !ErrorOccurred;
             // Only a save carried to its end gives the hints back.
             HintActiveFlag = SavedHintActiveFlag;
           }
@@ -161,8 +165,14 @@ void mnuFileSaveSelection_Click() {
       FNameBmpOut = renderingBefore;
       MsgBox("Error in saving file: " + writing + " Error " + std::to_string(ErrNumber(e)) + InformDeveloperText);
       ErrorOccurred = true;
+      saved = false;
     }
-    EndRectangleMode();
+    if (saved) {
+      EndRectangleMode();
+    } else {
+      SelectionFlags = selection;
+      CallHook(ImageFilesHooks.RefreshSAEDMenus);
+    }
     EnableWindows();
   } catch (const std::exception& e) {
     MsgBox(ErrorMessageText("mnuFileSaveSelection_Click", ": ", ErrNumber(e), ErrDescription(e), false));
@@ -183,6 +193,9 @@ bool CropToRectangularSelection() {
     // stopped before) must not stop this one.
     UserAbort = false;
     const bool loadFinished = LoadFinishedFlag;
+    // A crop given up (or failed) leaves the rectangle selected, and its mode, as they were.
+    const auto selection = SelectionFlags;
+    const bool cursor = CursorActiveFlags[1];
     CursorActiveFlags[1] = true;
     LoadFinishedFlag = false;
     ErrorOccurred = false;
@@ -251,6 +264,7 @@ bool CropToRectangularSelection() {
     if (!cropped) {
       LoadFinishedFlag = loadFinished;
       FNameBmpOut = renderingBefore;
+      CursorActiveFlags[1] = cursor;
     }
     EnableWindows();
     // The cut picture has no corrected pattern: the menus that show, save or use one follow.
@@ -259,7 +273,12 @@ bool CropToRectangularSelection() {
       CallHook(ImageFilesHooks.RefreshChartMenus);
     }
     Status("Ready");
-    EndRectangleMode();
+    if (cropped) {
+      EndRectangleMode();
+    } else {
+      SelectionFlags = selection;
+      CallHook(ImageFilesHooks.RefreshSAEDMenus);
+    }
   } catch (const std::exception& e) {
     MsgBox(ErrorMessageText("mnuFileCrop_Click", ": ", ErrNumber(e), ErrDescription(e), false));
   }

@@ -246,6 +246,10 @@ void CmdNoMoreToCumulate_Click() {
                        static_cast<double>(CommonXEnd), static_cast<double>(CommonYEnd)};
     Status("Cropping Cumulated Pattern. Please wait ...");
     if (!CropToRectangularSelection()) {
+      // The common part was selected for this crop alone: a crop given up does not leave it
+      // selected in the view put back.
+      SelectionFlags[kRectangleSelected] = false;
+      CallHook(ImageFilesHooks.RefreshSAEDMenus);
       view.PutBack();
       CallHook(ImageFilesHooks.ReDrawSAED);
       return;

@@ -291,7 +291,8 @@ TEST_F(CursorRoadsTest, CroppingWhileTheCursorRunsStopsItOnceTheCutPictureIsMade
   ASSERT_FALSE(HasFatalFailure());
   for (const bool cancelled : {true, false}) {
     SCOPED_TRACE(cancelled ? "the dialog cancelled" : "cropped");
-    Pattern("mnuEditSelectRectangle");
+    // A crop given up keeps the rectangle selected, and its mode on.
+    if (!MenuItem(fSAED, "mnuEditSelectRectangle")->isChecked()) Pattern("mnuEditSelectRectangle");
     DragOnPattern(10, 10, 120, 110);
     StartCursorFromPattern();
     ASSERT_TRUE(MenuItem(fSAED, "mnuFileCrop")->isEnabled());
@@ -303,6 +304,7 @@ TEST_F(CursorRoadsTest, CroppingWhileTheCursorRunsStopsItOnceTheCutPictureIsMade
     EXPECT_EQ(plat.PendingAnswers(), 0u);
     if (cancelled) {
       ASSERT_EQ(CurrentPictureInfo.Size[0], 128);
+      EXPECT_TRUE(SelectionFlags[1]) << "the rectangle stays selected";
       ExpectTheCursorReadsThePattern();
       emit MenuItem(fSAED, "mnuProcess")->menu()->aboutToShow();
       Pattern("mnuCorrelationStop");

@@ -242,10 +242,11 @@ TEST_F(FolderFollowsWhatIsTakenTest, EverySaveMovesItsFolderOnlyOnceItsFileIsWri
       {"selection", &Drive_output, &Path_output, ".bmp", false, true, nullptr,
        [this] { Pattern("mnuFileSaveSelection"); },
        [this] {
-         Pattern("mnuEditSelectRectangle");
+         // A save given up keeps the rectangle selected, and its mode on.
+         if (!Menu(fSAED, "mnuEditSelectRectangle")->isChecked()) Pattern("mnuEditSelectRectangle");
          DragOnPattern(20, 20, 60, 50);
        },
-       true, nullptr},
+       false, nullptr},
       {"document", &Drive_output, &Path_output, ".rtf", true, true,
        [] {
          ReportLine("Peak list");

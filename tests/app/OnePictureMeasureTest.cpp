@@ -609,8 +609,8 @@ TEST_F(OnePictureMeasureTest, AnEllipseChangedOnTheBarsIsIntegratedAtOnce) {
 // centre and the curves stay those the distribution was made about, and the cursor takes its
 // points while a rectangle selected before it started stays selected. Every command that would
 // end the cursor asks its questions before it changes anything: each File entry of the
-// pattern, distribution and calculator windows that opens a picture or a project, Save Project
-// and Exit,
+// pattern, distribution and calculator windows that opens a picture or a project, Save Project,
+// Exit, and the crop and the save of that rectangle,
 // answered Cancel at each of their questions and dialogs, leaves every store of the work (a
 // rich analysis: background, peaks, markers, a fit, memories, the pair-correlation curves) as
 // it was and the cursor running with its centre waiting. Save Project from each window, and
@@ -685,6 +685,9 @@ TEST_F(OnePictureMeasureTest, ACommandAnsweredCancelLeavesTheCursorWithItsRefine
                    cancelAt({MsgResult::Yes, MsgResult::No, MsgResult::Yes},
                             {"Are you sure ?", "save present settings", kSaveProjectQuestion}, true),
                    "mnuFileExit"});
+  // The rectangle selected is the pattern window's alone: its crop and its save.
+  roads.push_back({"the crop's file dialog cancelled", cancelAt({}, {}, true), "mnuFileCrop"});
+  roads.push_back({"the selection's file dialog cancelled", cancelAt({}, {}, true), "mnuFileSaveSelection"});
   // The calculator's File menu names its save otherwise.
   const struct {
     const char* name;
@@ -717,7 +720,7 @@ TEST_F(OnePictureMeasureTest, ACommandAnsweredCancelLeavesTheCursorWithItsRefine
       EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
       expectTheCursorWaits();
     }
-  EXPECT_EQ(driven, 3 * static_cast<int>(roads.size()));
+  EXPECT_EQ(driven, 3 * static_cast<int>(roads.size()) - 4);
 
   // Saved as it stands, from each window and on the way out.
   std::filesystem::remove(project);

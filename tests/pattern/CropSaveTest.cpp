@@ -203,7 +203,7 @@ TEST_F(CropTest, CancelledCropLeavesEverythingAsItWas) {
   EXPECT_EQ(PatternPixels.Vector(), before);
   EXPECT_EQ(CorrectedPixels.Cols(), 40u);
   EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).X, 5);
-  EXPECT_FALSE(SelectionFlags[kRectangleSelected]);
+  EXPECT_TRUE(SelectionFlags[kRectangleSelected]) << "the rectangle stays selected for another try";
   EXPECT_TRUE(LoadFinishedFlag);
   EXPECT_EQ(plat.statusText, "Ready");
 }
