@@ -742,8 +742,9 @@ namespace {
 // own, those that only show, copy or print the chart, the copies of a curve into a compare
 // memory (all but that of the fitted background, which the frame cleared), the saving of the
 // points picked, the peak search (on a curve the frame does not change), the frames of the
-// merging and of Q*i(Q), which open beside it, and the erasing of the corrected pattern and of
-// the merged distribution, which its source list follows. Every other command reads or
+// merging and of Q*i(Q), which open beside it, the erasing of the corrected pattern and of
+// the merged distribution, which its source list follows, and the saving of the project,
+// which ends it only once its file is chosen and can be written. Every other command reads or
 // changes what the frame holds half made (the fitted background it cleared, the points it
 // picks) or starts another pick of chart points: it ends the selection as its Cancel does
 // before it begins, and works on the background the frame found.
@@ -752,7 +753,7 @@ bool KeepsBackgroundSelection(const std::string& name) {
                             "mnuEditCopy", "mnuFileSaveImageGraph", "mnuFilePrintDistribution", "mnuFileSaveBKG",
                             "mnuProcessFindPeaks", "mnuWindowNewWindow", "mnuHelpContents", "mnuHelpIndex",
                             "mnuHelpHint", "mnuHelpAbout", "mnuMergeWith", "mnuProcessQiQ", "mnuProcessEraseCorrected",
-                            "mnuProcessMergeReset"})
+                            "mnuProcessMergeReset", "mnuFileSaveWorking"})
     if (name == keeps) return true;
   return name.rfind("mnuDistribution", 0) == 0 && name != "mnuDistributionBKG";
 }

@@ -2056,12 +2056,16 @@ bool SaveTextQVEnvironment() {
       return false;
     }
     file = *chosen;
+    // The file is opened first: a name that cannot be written (in a folder that does not
+    // exist, the name of a folder, a write-protected file) is refused before anything ends.
+    AtomicFile out(*chosen, true);
     // A selection of background points still open ends as its Cancel does: what is saved is
     // the work, not the points picked and the background cleared that the frame holds half made.
     if (EndBackgroundSelection) EndBackgroundSelection();
     Plat().SetStatusText(StatusPanel::Status, "Please wait ...  Saving Environment to " + *chosen);
     // The file is replaced only once all of the text is on disk.
-    SaveProjectFile(*chosen);
+    WriteProjectText(out);
+    out.Commit();
     NoteProjectOnRecord();  // what the program holds is on disk now
     if (ImageFilesHooks.SetPatternCaption) ImageFilesHooks.SetPatternCaption();
     Plat().SetStatusText(StatusPanel::Status, "Status");

@@ -1048,6 +1048,83 @@ TEST_F(DeletedMemoryReferences, NothingLeftOpenOutlivesTheProjectItListed) {
   }
 }
 
+// File > Save Project of either window that cannot write its file (a folder that does not
+// exist, the name of a folder) or whose dialog is cancelled, while a pick frame or a list of
+// the distribution chart is open with a point picked: the frame stays as it was, nothing is
+// written and every store is as before the save. The background frame ended before the
+// write (the memories and the background shown, the curves counted anew) and, from the
+// distribution window's menu, before the dialog.
+TEST_F(DeletedMemoryReferences, ASaveThatDoesNotWriteEndsNoFrame) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  LoadScaledGross(2);
+  const std::string project = TempDir() + "frames.qve", folder = TempDir() + "afolder.qve";
+  const std::string missing = TempDir() + "missing/x.qve";
+  std::filesystem::create_directories(folder);
+  Saved(project);
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  struct Frame {
+    const char* name;
+    std::function<void()> open;
+    QGroupBox* frmChart::*frame;
+  };
+  const auto pick = [this](const char* command, const char* curve, int channel) {
+    return [this, command, curve, channel] {
+      Chart(command)->trigger();
+      DoubleClickOnCurve(curve, channel);
+    };
+  };
+  const Frame frames[] = {
+      {"the background points", pick("mnuProcessBackground", "Gross", 45), &frmChart::FrmBkg},
+      {"the calibration by a memory", pick("mnuCalibrateByMemory", "Memory 1", 120), &frmChart::FrmSelect},
+      {"the amorphous peaks", pick("mnuQuantifyModelAmorphous", "Gross", 110), &frmChart::FrmAmorphousDefinition},
+      {"the marker to save", [this] { Chart("mnuMarkerSave")->trigger(); }, &frmChart::FrmSelectMArker},
+      {"the source to merge", [this] { Chart("mnuMergeWith")->trigger(); }, &frmChart::FrmMergeSource},
+      {"the source of Q*i(Q)",
+       [this] {
+         plat.AnswerMsgBox(MsgResult::Yes, "This operation may modify your original Gross");
+         Chart("mnuProcessQiQ")->trigger();
+       },
+       &frmChart::FrmSelectQiQSource},
+  };
+  struct Save {
+    const char* name;
+    std::string file;  // none: the dialog is cancelled
+  };
+  const Save saves[] = {{"into a folder that does not exist", missing},
+                        {"under the name of a folder", folder},
+                        {"its dialog cancelled", ""}};
+  for (const Frame& f : frames)
+    for (const Save& s : saves)
+      for (const bool fromChart : {false, true}) {
+        SCOPED_TRACE(std::string(f.name) + ", saved " + s.name + (fromChart ? " from the distribution window" : ""));
+        Open(project);
+        plat.answerUnscripted = true;
+        f.open();
+        plat.answerUnscripted = false;
+        ASSERT_TRUE((fChart->*f.frame)->isVisible()) << "not opened";
+        const std::string before = work();
+        const size_t shown = plat.messages.size();
+        if (s.file.empty())
+          plat.CancelFile("Save As");
+        else
+          plat.AnswerFile(s.file, 1, "Save As");
+        plat.answerUnscripted = true;  // the word on the file that cannot be written
+        (fromChart ? Chart("mnuFileSaveWorking") : Pattern("mnuFileSaveWorking"))->trigger();
+        plat.answerUnscripted = false;
+        EXPECT_EQ(plat.PendingAnswers(), 0u);
+        EXPECT_TRUE((fChart->*f.frame)->isVisible()) << "the save ended the frame";
+        EXPECT_EQ(StoreTextDifferences(work(), before), "");
+        EXPECT_FALSE(std::filesystem::exists(missing));
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        if (!s.file.empty()) {
+          ASSERT_EQ(plat.messages.size(), shown + 1);
+          EXPECT_NE(plat.messages.back().find(s.file), std::string::npos) << plat.messages.back();
+        }
+      }
+}
+
 // The same frames open while a memory is deleted from the Compare menu and its file loaded
 // again, the memories not shown before (the background frame also with a memory chosen as
 // its source, which shows them): the memories hold the same curves as at the frame's start,
