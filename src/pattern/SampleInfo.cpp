@@ -169,8 +169,8 @@ std::optional<std::string> SampleNumberFault(SampleNumber which, const std::stri
   const bool saved = ErrorOccurred;
   const bool number = StringIsAValidNumber(text);
   ErrorOccurred = saved;
-  std::string value = text;
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+  // The text is named as typed: a blank after a number is what makes it no number.
+  const std::string& value = text;
   const std::string range = NumText(r.low) + " to " + NumText(r.high) + r.unit;
   if (!number) {
     const std::string why = NumberRangeFault(text);

@@ -256,6 +256,9 @@ TEST_F(SampleInfoWindowTest, WrongNumbersAreReportedOnceNamingTheQuantity) {
       {w->TxtE0, "-5", "The accelerating voltage -5 kV is outside the range 1 to 3000 kV."},
       {w->TxtPixelSize, "0", "The pixel size 0 microns is outside the range 0.01 to 1000 microns."},
       {w->TxtPixelSize, "x", "'x' is not a number. The pixel size is a number from 0.01 to 1000 microns."},
+      // The text named as typed, its blanks too.
+      {w->TxtE0, "200 ", "'200 ' is not a number. The accelerating voltage is a number from 1 to 3000 kV."},
+      {w->TxtHolderTilt, "5\t", "'5\t' is not a number. The holder tilt is a number from -90 to 90 degrees."},
       {w->TxtL, "0.5", "The camera length 0.5 mm is outside the range 1 to 100000 mm."},
       {w->TxtHolderTilt, "95", "The holder tilt 95 degrees is outside the range -90 to 90 degrees."},
       // A number no single holds: why, and the range.
