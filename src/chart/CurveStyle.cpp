@@ -20,10 +20,12 @@ std::optional<float> CurveWidthTaken(std::string text) {
 }
 
 std::string CurveWidthRefusal(const std::string& text) {
-  std::string why = NumberRangeFault(text);
-  if (!why.empty()) why += "; ";
-  return "\"" + text + "\" is no line width for the curve: " + why + "give a width above 0 and up to " +
-         NumText(std::floor(kLargestCurveWidth / TwipsPerPixelX * 1000) / 1000) + " points.";
+  std::string refusal;
+  if (!SingleTypedInto(kCurveWidthLabel, text, "Please correct", refusal)) return refusal;
+  return TypedValueRefusal(kCurveWidthLabel, text,
+                           "a curve is drawn with a line above 0 and up to " +
+                               NumText(std::floor(kLargestCurveWidth / TwipsPerPixelX * 1000) / 1000) + " points wide",
+                           "Please correct");
 }
 
 std::vector<PropertiesOfACurve*> SeriesRecords::All() const {

@@ -24,8 +24,11 @@ inline constexpr float kLargestCurveWidth = 100000;
 std::optional<float> CurveWidthTaken(std::string text);
 // A curve is drawn with a line above 0 and no wider than a project keeps.
 inline bool CurveTakesWidth(float twips) { return twips > 0 && twips <= kLargestCurveWidth; }
-// The refusal of a width box's text wider than the widest line, naming the widest the box
-// takes, in points to a thousandth (rounded down, so that the width told is one it takes).
+// The label of the width box of both curve dialogs, as they show it.
+inline constexpr const char* kCurveWidthLabel = "Width [points]";
+// The refusal of a width box's text that draws no curve, naming the box and the cause: the
+// reader's words for a text that is no number, else the widths a curve is drawn with, the
+// widest in points to a thousandth (rounded down, so that the width told is one it takes).
 std::string CurveWidthRefusal(const std::string& text);
 
 struct SeriesRecords {

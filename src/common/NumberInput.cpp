@@ -237,7 +237,41 @@ T ReadBox(const std::string& text, const std::string& label) {
   }
 }
 
+// The silent reader of a box: the number, or nothing with the words of its refusal.
+template <class T>
+std::optional<T> ReadTyped(const std::string& label, const std::string& text, const std::string& after,
+                           std::string& refusal) {
+  refusal.clear();
+  ScannedNumber number;
+  const ScanResult scanned = Scan(text, number);
+  if (scanned == ScanResult::Number) return Converted<T>(number);
+  refusal = TypedTextRefusal(label, text, RefusalReason(scanned) + ". " + after);
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<double> NumberTypedInto(const std::string& label, const std::string& text, const std::string& after,
+                                      std::string& refusal) {
+  return ReadTyped<double>(label, text, after, refusal);
+}
+
+std::optional<float> SingleTypedInto(const std::string& label, const std::string& text, const std::string& after,
+                                     std::string& refusal) {
+  return ReadTyped<float>(label, text, after, refusal);
+}
+
+std::string TypedValueRefusal(const std::string& label, const std::string& text, const std::string& rule,
+                              const std::string& after) {
+  return TypedTextRefusal(label, text, rule + ". " + after);
+}
+
+std::string PromptLabel(std::string prompt) {
+  while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == ':' || prompt.back() == '=' ||
+                             prompt.back() == '!'))
+    prompt.pop_back();
+  return prompt;
+}
 
 double DecNumberFromString(const std::string& text) { return Read<double>(text); }
 

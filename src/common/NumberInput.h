@@ -1,6 +1,7 @@
 // Decimal numbers typed by the user: a comma and a point are both accepted as the
 // decimal separator, whatever the locale.
 #pragma once
+#include <optional>
 #include <string>
 
 namespace qv {
@@ -32,6 +33,31 @@ float DecSingleFromBox(const std::string& text, const std::string& label);
 // several decimal separators, or a number no single holds); "" for a text the reader takes.
 // Shows nothing; leaves ErrorOccurred as it was.
 std::string TypedDecimalRefusal(const std::string& label, const std::string& text);
+
+// The one reader of a number typed into a box or an input box labelled `label` (the box's label
+// as the window shows it, an input box's prompt as `PromptLabel` gives it): the number the
+// decimal reader takes, without a message; nothing for a text it refuses, `refusal` then
+// holding the words naming the box and the cause, followed by `after` (what the window does:
+// "Please correct", "Nothing was listed."): "'<text>' is not taken for "<label>": <why>.
+// <after>". An empty text is 0, as for the reader; a caller for whom it is no answer tests for
+// it first. The single form rounds the number typed once to the nearest single.
+std::optional<double> NumberTypedInto(const std::string& label, const std::string& text, const std::string& after,
+                                      std::string& refusal);
+std::optional<float> SingleTypedInto(const std::string& label, const std::string& text, const std::string& after,
+                                     std::string& refusal);
+
+// Why an empty answer is refused where it is no number (an input box whose question needs one).
+inline constexpr const char* kNothingTyped = "nothing is typed; a single decimal number (either sign) is anticipated";
+
+// The words of a number typed into the box labelled `label` that the reader takes but the box
+// does not, `rule` saying what the box takes: "'<text>' is not taken for "<label>": <rule>.
+// <after>".
+std::string TypedValueRefusal(const std::string& label, const std::string& text, const std::string& rule,
+                              const std::string& after);
+
+// The label of an input box: its prompt without the blanks, colons, equal signs and
+// exclamation marks that close it ("Max Distance to List [A] : " gives "Max Distance to List [A]").
+std::string PromptLabel(std::string prompt);
 
 // The words every refusal of a typed text begins with, naming the box by its label as the
 // window shows it: "'<text>' is not taken for "<label>": " followed by `why`.

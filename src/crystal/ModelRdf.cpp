@@ -7,6 +7,7 @@
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
+#include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "crystal/Structure.h"
 #include "crystal/StructureDistances.h"
@@ -132,16 +133,25 @@ void CalcModelRdf(std::vector<LongOperation::WindowSwitch> windows) {
     const MsgResult answer =
         MsgBox("wGaussPar = " + NumText(w) + kCrLf + "Do you want to modify it?", MsgButtons::YesNoCancel);
     if (answer == MsgResult::Yes) {
-      const std::optional<std::string> text = Plat().InputBox("Enter new value for wGaussPar!", "Quorvane", NumText(w));
+      const std::string shown = NumText(w);
+      const std::optional<std::string> text = Plat().InputBox("Enter new value for wGaussPar!", "Quorvane", shown);
       if (!text) return;
-      const std::optional<double> value = ParseNumber(*text);
-      if (!value || !(*value > 0) || *value > kMaxGaussWidth) {
-        const std::string size = ParseNumberRangeFault(*text);
-        MsgBox((size.empty() ? "" : TypedNumberRefusal("wGaussPar", *text) + " ") +
-               "wGaussPar must be a width in nm above 0 and at most " + NumText(kMaxGaussWidth) + ".");
-        return;
+      // The width as shown, answered unchanged, is the width itself and not its 15 digits read
+      // back; any other text is read as every typed number is, or refused naming the box.
+      if (*text != shown) {
+        const std::string label = PromptLabel("Enter new value for wGaussPar!");
+        const std::string after = "Nothing was calculated.";
+        std::string refusal;
+        const std::optional<double> value = NumberTypedInto(label, *text, after, refusal);
+        if (value && !(*value > 0 && *value <= kMaxGaussWidth))
+          refusal = TypedValueRefusal(label, *text,
+                                      "wGaussPar is a width in nm above 0 and at most " + NumText(kMaxGaussWidth), after);
+        if (!refusal.empty()) {
+          MsgBox(refusal);
+          return;
+        }
+        w = *value;
       }
-      w = *value;
     }
     const long np = RdfGridPoints(w);
     std::optional<std::vector<double>> convolved;

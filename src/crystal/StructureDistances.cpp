@@ -7,6 +7,7 @@
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
+#include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "platform/Platform.h"
 #include "state/ResultDocuments.h"
@@ -178,19 +179,21 @@ void NewAtDist(const std::function<void(const std::array<long, 3>&)>& showRanges
   try {
     const std::optional<std::string> answer = Plat().InputBox("Max Distance to List [A] : ", "Quorvane", "5");
     if (!answer) return;
-    // The distance is kept as a single: a text it does not hold is refused naming the box.
-    const std::string box = "the Max Distance to List [A]";
-    if (const std::string refusal = TypedSingleRefusal(box, *answer); !refusal.empty()) {
-      MsgBox(refusal + " Nothing was listed.");
+    // The distance is kept as a single, read as every typed number is: a text that is no
+    // distance above 0 is refused naming the box.
+    const std::string label = PromptLabel("Max Distance to List [A] : ");
+    const std::string after = "Nothing was listed.";
+    std::string refusal;
+    const std::optional<float> typed = SingleTypedInto(label, *answer, after, refusal);
+    if (typed && !(*typed > 0))
+      refusal = TypedValueRefusal(label, *answer, "it must be a distance above 0 Angstrom", after);
+    if (!refusal.empty()) {
+      MsgBox(refusal);
       return;
     }
-    const auto maxDistance = static_cast<float>(*ParseNumber(*answer));
+    const float maxDistance = *typed;
     // The statistics run on a copy: the structure may be edited while they run.
     const CrystalStructure s = CurrentStructure;
-    if (!(maxDistance > 0)) {
-      MsgBox("'" + *answer + "' is not taken for " + box + ": it must be a distance above 0 Angstrom. Nothing was listed.");
-      return;
-    }
     if (s.NPositions < 1) {
       MsgBox("The structure has no positions.");
       return;
@@ -203,8 +206,10 @@ void NewAtDist(const std::function<void(const std::array<long, 3>&)>& showRanges
     const double pairs = static_cast<double>(2 * n[0] + 1) * static_cast<double>(2 * n[1] + 1) *
                          static_cast<double>(2 * n[2] + 1) * s.NPositions * s.NPositions;
     if (pairs > kMaxPairs || maxDistance / kBinWidth > kMaxPairs) {
-      MsgBox("'" + *answer + "' is not taken for " + box + ": a distance of " + NumText(maxDistance) +
-             " A needs too many pairs to be counted. Please choose a smaller one. Nothing was listed.");
+      MsgBox(TypedValueRefusal(label, *answer,
+                               "a distance of " + NumText(maxDistance) +
+                                   " A needs too many pairs to be counted. Please choose a smaller one",
+                               after));
       return;
     }
     if (showRanges) showRanges(n);

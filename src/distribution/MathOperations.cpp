@@ -10,6 +10,7 @@
 #include "common/CommonState.h"
 #include "common/Fits.h"
 #include "common/Messages.h"
+#include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "distribution/ChannelGrid.h"
 #include "distribution/CompareMemories.h"
@@ -322,12 +323,21 @@ bool ApplyMath(const MathRequest& rq) {
       long k = 0;
       if (key == "Replace") {
         const auto text = Plat().InputBox("Channel number where to switch : ", "Replace left side operation", "");
-        const auto v = text ? ParseNumber(*text) : std::nullopt;
-        if (!v || !(std::nearbyint(*v) >= static_cast<double>(base)) ||
-            std::nearbyint(*v) > static_cast<double>(base + n - 1)) {
-          const std::string size = text ? ParseNumberRangeFault(*text) : "";
-          MsgBox((size.empty() ? "" : TypedNumberRefusal("the switch channel", *text) + " ") +
-                 "The switch channel must be a number from " + user(0) + " to " + user(n - 1) + ".");
+        if (!text) return false;  // cancelled: nothing calculated, nothing said
+        // The channel typed is read as every typed number is and rounded to the nearest
+        // channel; a text that is none of the operand's channels is refused naming the box.
+        const std::string label = PromptLabel("Channel number where to switch : ");
+        const std::string after = "Nothing was calculated.";
+        std::string refusal;
+        const std::optional<double> v = NumberTypedInto(label, *text, after, refusal);
+        if (v && !(std::nearbyint(*v) >= static_cast<double>(base) &&
+                   std::nearbyint(*v) <= static_cast<double>(base + n - 1)))
+          refusal = TypedValueRefusal(label, *text,
+                                      "the switch channel is a channel from " + user(0) + " to " + user(n - 1) +
+                                          " (rounded to the nearest)",
+                                      after);
+        if (!refusal.empty()) {
+          MsgBox(refusal);
           return false;
         }
         k = static_cast<long>(std::nearbyint(*v)) - base + 1;

@@ -11,6 +11,7 @@
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
+#include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "distribution/ChannelGrid.h"
@@ -92,16 +93,16 @@ std::optional<int16_t> AskChannel(const std::string& prompt, int16_t current) {
   const auto answer = Plat().InputBox(prompt, "", "");
   if (!answer) return std::nullopt;
   if (answer->empty()) return current;
-  // A text that is no channel is refused in words naming its box, as a Cancel leaves what was there.
-  const std::string box = "\"" + prompt + "\"";
-  if (const std::string refusal = TypedNumberRefusal(box, *answer); !refusal.empty()) {
-    MsgBox(refusal + " Nothing was merged.");
-    return std::nullopt;
-  }
-  const auto v = ParseNumber(*answer);
-  if (!(std::abs(*v) < 32767.5)) {
-    MsgBox("'" + *answer + "' is not taken for " + box +
-           ": it lies beyond every channel (32767 either side of 0). Nothing was merged.");
+  // A text that is no channel is refused in words naming its box, read as every typed number
+  // is, as a Cancel leaves what was there.
+  const std::string label = PromptLabel(prompt);
+  const std::string after = "Nothing was merged.";
+  std::string refusal;
+  const std::optional<double> v = NumberTypedInto(label, *answer, after, refusal);
+  if (v && !(std::abs(*v) < 32767.5))
+    refusal = TypedValueRefusal(label, *answer, "it lies beyond every channel (32767 either side of 0)", after);
+  if (!refusal.empty()) {
+    MsgBox(refusal);
     return std::nullopt;
   }
   return CInt(*v);

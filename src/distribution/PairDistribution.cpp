@@ -15,6 +15,7 @@
 #include "common/Convert.h"
 #include "common/Fits.h"
 #include "common/Messages.h"
+#include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "distribution/Transforms.h"
 #include "pattern/SampleInfo.h"
@@ -202,12 +203,19 @@ void FitGaussToShell(int source, DSChartView& view) {
   const std::string title = source == 5 ? "Gaussian Fit to Modelled" : "Gaussian Fit to Measured";
   auto ask = [&title](const char* prompt, double& value) {
     const auto answer = Plat().InputBox(prompt, title, "");
-    if (!answer || answer->empty()) return false;
-    // A text that is no number the fit can use is refused naming its box.
-    const auto v = ParseNumber(*answer);
-    if (!v) {
-      const std::string box(prompt);
-      MsgBox(TypedNumberRefusal("the " + box.substr(0, box.find(" =")), *answer) + " Nothing was fitted.");
+    if (!answer) return false;
+    // A text that is no number the fit can use, an empty one too, is refused naming its box,
+    // read as every typed number is.
+    const std::string label = PromptLabel(prompt);
+    const std::string after = "Nothing was fitted.";
+    std::string refusal;
+    std::optional<double> v;
+    if (answer->empty())
+      refusal = TypedValueRefusal(label, *answer, kNothingTyped, after);
+    else
+      v = NumberTypedInto(label, *answer, after, refusal);
+    if (!refusal.empty()) {
+      MsgBox(refusal);
       return false;
     }
     value = *v;

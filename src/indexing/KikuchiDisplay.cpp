@@ -1,6 +1,7 @@
 #include "indexing/KikuchiDisplay.h"
 
 #include <cmath>
+#include <functional>
 
 #include "common/CartesianFrame.h"
 #include "common/CommonState.h"
@@ -10,6 +11,7 @@
 #include "common/IndexVectors.h"
 #include "common/Messages.h"
 #include "common/MetricTensor.h"
+#include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "indexing/KikuchiReport.h"
 #include "indexing/KikuchiSolve.h"
@@ -205,23 +207,29 @@ bool ShowOneLine(float h1, float k1, float l1, float maxAngle, bool& outOfRange,
 }
 
 namespace {
-// The name of the box an input box asks for, its prompt without the colon it ends with.
-std::string BoxName(std::string prompt) {
-  while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == ':')) prompt.pop_back();
-  return "\"" + prompt + "\"";
-}
-
-std::optional<float> AskNumber(const std::string& prompt, const std::string& title, const std::string& def) {
+// Asks for a number kept as a single, read as every typed number is. An empty answer is no
+// number and is refused as any other text is; `rule` gives the words of a number the question
+// does not take ("" for one it takes). Nothing after a Cancel or a refusal.
+std::optional<float> AskNumber(const std::string& prompt, const std::string& title, const std::string& def,
+                               const std::function<std::string(float)>& rule = {}) {
   const auto a = Plat().InputBox(prompt, title, def);
   if (!a) return std::nullopt;
-  if (a->empty()) return std::nullopt;  // as a Cancel
-  // The number is kept as a single: a text it does not hold is refused naming the box.
-  if (const std::string refusal = TypedSingleRefusal(BoxName(prompt), *a); !refusal.empty()) {
-    MsgBox(refusal + " Nothing was shown.");
+  const std::string label = PromptLabel(prompt);
+  const std::string after = "Nothing was shown.";
+  std::string refusal;
+  std::optional<float> v;
+  if (a->empty())
+    refusal = TypedValueRefusal(label, *a, kNothingTyped, after);
+  else
+    v = SingleTypedInto(label, *a, after, refusal);
+  if (v && rule) {
+    if (const std::string why = rule(*v); !why.empty()) refusal = TypedValueRefusal(label, *a, why, after);
+  }
+  if (!refusal.empty()) {
+    MsgBox(refusal);
     return std::nullopt;
   }
-  const auto v = ParseNumber(*a);
-  return F(*v);
+  return v;
 }
 }  // namespace
 
@@ -253,13 +261,10 @@ void ShowOtherKikuchiBands() {
   const auto angle = AskNumber("Max Angle of plane from Beam [if zero => photo range]",
                                "Photo range=" + FormatNumber(KikuchiList.PhotoAngularRange * 180 / kPi, "###0.0"), "0");
   if (!angle) return;
-  const auto maxIndex = AskNumber("MaxIndex: ", "", "3");
+  const auto maxIndex = AskNumber("MaxIndex: ", "", "3", [](float n) {
+    return std::abs(n) < 99.5 ? std::string() : std::string("the bands are shown up to an index of at most 99");
+  });
   if (!maxIndex) return;
-  if (!(std::abs(*maxIndex) < 99.5)) {
-    MsgBox("'" + NumText(*maxIndex) + "' is not taken for " + BoxName("MaxIndex: ") +
-           ": the bands are shown up to an index of at most 99. Nothing was shown.");
-    return;
-  }
   float maxAngle = F(*angle * kPi / 180);
   if (maxAngle == 0) maxAngle = KikuchiList.PhotoAngularRange;
   const int N = CInt(*maxIndex);

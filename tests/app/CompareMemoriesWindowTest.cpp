@@ -396,7 +396,7 @@ TEST_F(CompareMemoriesWindowTest, MergeFromTheSourceFrameAndReset) {
 }
 
 // A later merge's window typed with an end that is no channel (no number, a number beyond
-// what a double holds, or beyond every channel): refused in words naming the box and why,
+// what a single holds, or beyond every channel): refused in words naming the box and why,
 // where "Error in MergeUnprocessed: 13" was shown; nothing merged, the window as it was.
 TEST_F(CompareMemoriesWindowTest, AMergeWindowEndThatIsNoChannelIsRefusedNamingTheBox) {
   Item("mnuDistributionGross")->trigger();
@@ -407,9 +407,10 @@ TEST_F(CompareMemoriesWindowTest, AMergeWindowEndThatIsNoChannelIsRefusedNamingT
   ASSERT_TRUE(MergedExistFlag);
   const int16_t start = MergeNormStartChannel, end = MergeNormEndChannel;
   const std::pair<const char*, const char*> typed[] = {
-      {"x", "it is not a number"},
-      {"1E400", "it lies beyond what a number can hold (1.79769313486232E+308 either side of 0)"},
-      {"-1E-400", "it lies nearer to 0 than a number can hold (4.94065645841247E-324 either side of 0), and is not 0"},
+      {"x", "incorrect character; a single decimal number (either sign) is anticipated"},
+      {"1E400", "its power of ten lies beyond what a number can hold (10 to the power -45 to 38)"},
+      {"-1E-400", "its power of ten lies beyond what a number can hold (10 to the power -45 to 38)"},
+      {"4E38", "it lies beyond what a number can hold (3.402823E+38 either side of 0)"},
       {"40000", "it lies beyond every channel (32767 either side of 0)"},
   };
   for (const auto& [text, why] : typed) {

@@ -727,16 +727,14 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
     std::function<std::string(const std::string&)> refusal;
     QtChartControl* (*chart)();
   };
-  // Why a number no single holds is refused, before what the box asks for.
-  const auto why = [](const std::string& text) -> std::string {
-    if (text == "1E+39") return "its power of ten lies beyond what a number can hold (10 to the power -45 to 38); ";
-    if (text == "0,5E-45") return "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0; ";
-    return "";
-  };
-  const auto widthRefusal = [why](const std::string& text) {
-    return text == "2.5" ? std::string()
-                         : "\"" + text + "\" is no line width for the curve: " + why(text) +
-                               "give a width above 0 and up to 6666.666 points.";
+  // A text that is no number, or one no single holds, is refused in the reader's words; a
+  // number that draws no curve in the words of the widths it takes, both naming the box.
+  const auto widthRefusal = [](const std::string& text) -> std::string {
+    if (text == "2.5") return {};
+    const std::string notRead = TypedDecimalRefusal("Width [points]", text);
+    return !notRead.empty() ? notRead
+                            : "'" + text + "' is not taken for \"Width [points]\": a curve is drawn with a line above 0 "
+                                           "and up to 6666.666 points wide. Please correct";
   };
   const auto math = [this](QRadioButton* frmMath::*option) {
     return [this, option]() -> std::tuple<QLineEdit*, QPushButton*, QPushButton*> {

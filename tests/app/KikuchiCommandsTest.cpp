@@ -187,8 +187,8 @@ TEST_F(KikuchiCommandsTest, CalculatedBandsStayDrawnAndTheSweepCanBeEnded) {
   plat.AnswerInput("1", "MaxIndex");
   plat.AnswerMsgBox(MsgResult::OK, "First Solve and Select a solution to show!");
   MenuItem(k, "mnuShowOtherKLBands")->trigger();
-  // A text no single holds, no number, or an index beyond the sweep's: refused naming the box,
-  // where the sweep ended without a word.
+  // A text no single holds, no number, nothing, or an index beyond the sweep's: refused in the
+  // words of every box naming it, where the sweep ended without a word.
   const std::string angleBox = "\"Max Angle of plane from Beam [if zero => photo range]\"";
   const struct {
     const char *angle, *maxIndex;
@@ -197,10 +197,15 @@ TEST_F(KikuchiCommandsTest, CalculatedBandsStayDrawnAndTheSweepCanBeEnded) {
       {"1E39", nullptr, "'1E39' is not taken for " + angleBox +
                             ": its power of ten lies beyond what a number can hold (10 to the power -45 to 38). "
                             "Nothing was shown."},
-      {"x", nullptr, "'x' is not taken for " + angleBox + ": it is not a number. Nothing was shown."},
-      {"0", "-1E-400", "'-1E-400' is not taken for \"MaxIndex\": it lies nearer to 0 than a number can hold "
-                       "(4.94065645841247E-324 either side of 0), and is not 0. Nothing was shown."},
-      {"0", "1E37", "'1E+37' is not taken for \"MaxIndex\": the bands are shown up to an index of at most 99. "
+      {"x", nullptr, "'x' is not taken for " + angleBox + ": incorrect character; a single decimal number (either "
+                         "sign) is anticipated. Nothing was shown."},
+      {"", nullptr, "'' is not taken for " + angleBox + ": nothing is typed; a single decimal number (either sign) is "
+                        "anticipated. Nothing was shown."},
+      {"0", "-1E-400", "'-1E-400' is not taken for \"MaxIndex\": its power of ten lies beyond what a number can hold "
+                       "(10 to the power -45 to 38). Nothing was shown."},
+      {"0", "1E37", "'1E37' is not taken for \"MaxIndex\": the bands are shown up to an index of at most 99. "
+                    "Nothing was shown."},
+      {"0", "99,5", "'99,5' is not taken for \"MaxIndex\": the bands are shown up to an index of at most 99. "
                     "Nothing was shown."},
   };
   for (const auto& r : refused) {

@@ -175,21 +175,27 @@ TEST_F(ModelRdf, RdfCommandWritesMemoryFiveAndTheReport) {
   EXPECT_EQ(DocumentWindows().Title(1), "Results of Quorvane");
   EXPECT_EQ(DocumentWindows().Text(1), "Modelled RDF to DS-Mem 5:\r\nStructure : SC3\r\nwGaussPar=0.04");
 
-  // Yes, then a width that is no number: refused, nothing changes.
+  // Yes, then a width the box does not take: refused in the words of every typed number,
+  // naming the box and why, nothing changes.
   const double before = ModelledRDF(300);
-  plat.AnswerMsgBox(MsgResult::Yes, "wGaussPar");
-  plat.AnswerInput("abc", "Enter new value for wGaussPar!");
-  plat.AnswerMsgBox(MsgResult::OK, "wGaussPar must be a width");
-  CalcModelRdf();
-  EXPECT_TRUE(plat.SawMessage("wGaussPar must be a width"));
-  EXPECT_EQ(ModelledRDF(300), before);
-  plat.AnswerMsgBox(MsgResult::Yes, "wGaussPar");
-  plat.AnswerInput("1E400", "Enter new value for wGaussPar!");
-  plat.AnswerMsgBox(MsgResult::OK, "'1E400' is not taken for wGaussPar: it lies beyond what a number can hold "
-                                   "(1.79769313486232E+308 either side of 0). wGaussPar must be a width");
-  CalcModelRdf();
-  EXPECT_EQ(plat.PendingAnswers(), 0u);
-  EXPECT_EQ(ModelledRDF(300), before);
+  const std::string box = "' is not taken for \"Enter new value for wGaussPar\": ";
+  const std::pair<const char*, std::string> refused[] = {
+      {"abc", "incorrect character; a single decimal number (either sign) is anticipated"},
+      {" 0.02", "incorrect character; a single decimal number (either sign) is anticipated"},
+      {"1E400", "its power of ten lies beyond what a number can hold (10 to the power -45 to 38)"},
+      {"0", "wGaussPar is a width in nm above 0 and at most 1"},
+      {"", "wGaussPar is a width in nm above 0 and at most 1"},
+      {"1,5", "wGaussPar is a width in nm above 0 and at most 1"},
+  };
+  for (const auto& [text, why] : refused) {
+    plat.AnswerMsgBox(MsgResult::Yes, "wGaussPar");
+    plat.AnswerInput(std::string(text), "Enter new value for wGaussPar!");
+    plat.AnswerMsgBox(MsgResult::OK, "'" + std::string(text) + box + why + ". Nothing was calculated.");
+    CalcModelRdf();
+    EXPECT_EQ(plat.PendingAnswers(), 0u) << text;
+    EXPECT_EQ(ModelledRDF(300), before) << text;
+    EXPECT_DOUBLE_EQ(wGaussPar, 0.04) << text;
+  }
   // Cancelling the input box backs out silently.
   plat.messages.clear();
   plat.AnswerMsgBox(MsgResult::Yes, "wGaussPar");
@@ -198,6 +204,37 @@ TEST_F(ModelRdf, RdfCommandWritesMemoryFiveAndTheReport) {
   EXPECT_FALSE(plat.SawMessage("must be"));
   EXPECT_EQ(plat.PendingAnswers(), 0u);
   EXPECT_EQ(ModelledRDF.UBound(), 4160);
+  // A comma is a decimal separator as in every box.
+  plat.AnswerMsgBox(MsgResult::Yes, "wGaussPar");
+  plat.AnswerInput(std::string("0,05"), "Enter new value for wGaussPar!");
+  CalcModelRdf();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_DOUBLE_EQ(wGaussPar, 0.05);
+}
+
+// The width offered from the chart's last Q, which the 15 digits shown do not hold, answered
+// unchanged is that width to the bit; another text is read as typed.
+TEST_F(ModelRdf, TheWidthOfferedAndAnsweredUnchangedIsKeptToTheBit) {
+  CurrentStructure = SimpleCubic(3, "SC3");
+  const long savedRdim = Rdim;
+  const bool savedInUse = ChartInUseFlag;
+  Rdim = 3;
+  ChartInUseFlag = true;
+  QAxis.ReDim(0, 3);
+  for (const double q : {97.3, 33.3}) {
+    SCOPED_TRACE(q);
+    QAxis(3) = q;
+    const double offered = DefaultGaussWidth();
+    ASSERT_NE(std::stod(NumText(offered)), offered);  // the text shown does not hold it
+    plat.AnswerMsgBox(MsgResult::Yes, "wGaussPar = " + NumText(offered));
+    plat.AnswerInput(NumText(offered), "Enter new value for wGaussPar!");
+    CalcModelRdf();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(wGaussPar, offered);
+  }
+  Rdim = savedRdim;
+  ChartInUseFlag = savedInUse;
+  QAxis.Erase();
 }
 
 // Memory 1 takes the standard r grid only while it holds nothing: a G(r) of its own (on

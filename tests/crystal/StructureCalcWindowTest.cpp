@@ -152,19 +152,19 @@ TEST_F(StructureCalcWindow, DistanceStatisticsGoIntoADocumentAndSetTheCellCounts
 
 // The largest distance typed as a user may, about the ends of the single and double ranges:
 // a distance above 0 that the single holds and the statistics can count is listed up to the
-// number strtof reads (the cell counts follow it); any other text is refused in words naming
-// the box, nothing listed and the cell counts as they were.
+// number the decimal reader of every box reads (the cell counts follow it); any other text is
+// refused in the words of every box, naming it, nothing listed and the cell counts as they were.
 TEST_F(StructureCalcWindow, ATypedMaxDistanceIsTakenAsReadOrRefusedNamingTheBox) {
   Show(Iron());
   plat.answerUnscripted = true;
-  const std::string box = "the Max Distance to List [A]";
+  const std::string box = "\"Max Distance to List [A]\"";
   const auto cells = [this] {
     std::array<std::string, 3> counts;
     for (size_t i = 0; i < 3; ++i) counts[i] = S(Find<QLineEdit>(("TxtNCell_" + std::to_string(i)).c_str())->text());
     return counts;
   };
   int taken = 0, refused = 0;
-  for (const std::string& text : TypedNumberTexts()) {
+  for (const std::string& text : DecimalBoxTexts()) {
     SCOPED_TRACE("'" + text + "'");
     CloseDocuments();
     plat.messages.clear();
@@ -172,7 +172,7 @@ TEST_F(StructureCalcWindow, ATypedMaxDistanceIsTakenAsReadOrRefusedNamingTheBox)
     plat.AnswerInput(text, "Max Distance to List [A] : ");
     Choose("mnuCalculateAtomicDistances");
     const std::vector<std::string> shown = MessagesShown(plat.messages, {"Max Distance to List [A] : "});
-    const std::optional<float> read = StrtofReading(text);
+    const std::optional<float> read = text.empty() ? std::optional<float>(0) : DecimalSingleReading(text);
     if (read && *read > 0 && *read < 100) {
       ++taken;
       EXPECT_TRUE(shown.empty()) << shown.front();
@@ -195,8 +195,10 @@ TEST_F(StructureCalcWindow, ATypedMaxDistanceIsTakenAsReadOrRefusedNamingTheBox)
       {"1E39", "its power of ten lies beyond what a number can hold (10 to the power -45 to 38)"},
       {"3.4028236E38", "it lies beyond what a number can hold (3.402823E+38 either side of 0)"},
       {"-0.5E-45", "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0"},
-      {"1E400", "it lies beyond what a number can hold (1.79769313486232E+308 either side of 0)"},
-      {"x", "it is not a number"},
+      {"1E400", "its power of ten lies beyond what a number can hold (10 to the power -45 to 38)"},
+      {"x", "incorrect character; a single decimal number (either sign) is anticipated"},
+      {" 2", "incorrect character; a single decimal number (either sign) is anticipated"},
+      {"", "it must be a distance above 0 Angstrom"},
       {"-2", "it must be a distance above 0 Angstrom"},
       {"1E30", "a distance of 1E+30 A needs too many pairs to be counted"},
   };

@@ -429,12 +429,14 @@ TEST_F(DirectSpaceWindowTest, CurveDialogWidthOverItsWholeRange) {
     EXPECT_NO_THROW(g->Text1->setText(QString::fromStdString(text)));
     EXPECT_EQ(plat.messages.size(), shown);
     EXPECT_FLOAT_EQ(static_cast<float>(w->DSChart->Series(1).PenWidth), taken ? twips : static_cast<float>(before));
-    // A number no single holds says why.
-    const std::string why = text == "1E+39" ? "its power of ten lies beyond what a number can hold (10 to the power -45 to 38); "
-                            : text == "10E38" ? "it lies beyond what a number can hold (3.402823E+38 either side of 0); "
-                                              : "";
-    if (!taken) plat.AnswerMsgBox(MsgResult::OK, "\"" + text + "\" is no line width for the curve: " + why +
-                                                     "give a width above 0 and up to 6666.666 points.");
+    // A number no single holds says why, as does one that draws no curve, naming the box.
+    const std::string why = text == "1E+39" ? "its power of ten lies beyond what a number can hold (10 to the power -45 to 38)"
+                            : text == "10E38" ? "it lies beyond what a number can hold (3.402823E+38 either side of 0)"
+                            : text == "-"     ? "incorrect character; a single decimal number (either sign) is "
+                                                "anticipated (E-notations is allowed)"
+                                              : "a curve is drawn with a line above 0 and up to 6666.666 points wide";
+    if (!taken)
+      plat.AnswerMsgBox(MsgResult::OK, "'" + text + "' is not taken for \"Width [points]\": " + why + ". Please correct");
     EXPECT_NO_THROW(g->CmdOKGraph->click());
     EXPECT_EQ(plat.messages.size(), shown + (taken ? 0 : 1));
     EXPECT_EQ(LoadedInstance<frmDSGraph>() != nullptr && g->isVisible(), !taken);

@@ -63,12 +63,27 @@ TEST_F(MathOperationsTest, RefusalsStoreNothing) {
       {"ReduceByConst", To(1), std::nullopt, "First specify a non-zero constant"},
       {"Add", To(1), std::nullopt, "Select both first!"},
       {"Divide", To(1), std::nullopt, "Select both firts!"},
-      {"Replace", To(1, "Gross: Sample7"), std::string("0"), "The switch channel must be a number from 1 to 100."},
-      {"Replace", To(1, "Gross: Sample7"), std::string("abc"), "The switch channel must be a number"},
+      // The switch channel typed: read as every typed number is, refused naming its box; a
+      // Cancel ends without a word.
+      {"Replace", To(1, "Gross: Sample7"), std::string("0"),
+       "'0' is not taken for \"Channel number where to switch\": the switch channel is a channel from 1 to 100 "
+       "(rounded to the nearest). Nothing was calculated."},
+      {"Replace", To(1, "Gross: Sample7"), std::string("100.6"),
+       "'100.6' is not taken for \"Channel number where to switch\": the switch channel is a channel from 1 to 100 "
+       "(rounded to the nearest). Nothing was calculated."},
+      {"Replace", To(1, "Gross: Sample7"), std::string("abc"),
+       "'abc' is not taken for \"Channel number where to switch\": incorrect character; a single decimal number "
+       "(either sign) is anticipated. Nothing was calculated."},
+      {"Replace", To(1, "Gross: Sample7"), std::string(" 5"),
+       "' 5' is not taken for \"Channel number where to switch\": incorrect character; a single decimal number "
+       "(either sign) is anticipated. Nothing was calculated."},
       {"Replace", To(1, "Gross: Sample7"), std::string("1E400"),
-       "'1E400' is not taken for the switch channel: it lies beyond what a number can hold (1.79769313486232E+308 "
-       "either side of 0). The switch channel must be a number from 1 to 100."},
-      {"Replace", To(1, "Gross: Sample7"), std::nullopt, "The switch channel must be a number"},
+       "'1E400' is not taken for \"Channel number where to switch\": its power of ten lies beyond what a number can "
+       "hold (10 to the power -45 to 38). Nothing was calculated."},
+      {"Replace", To(1, "Gross: Sample7"), std::string(""),
+       "'' is not taken for \"Channel number where to switch\": the switch channel is a channel from 1 to 100 "
+       "(rounded to the nearest). Nothing was calculated."},
+      {"Replace", To(1, "Gross: Sample7"), std::nullopt, ""},
       {"Add", To(1, "Qi(Q)Prime"), std::nullopt, "Unexpected LstDist2.ListIndex in CmdApplyMath"},
       {"Divide", To(1, "Qi(Q)Prime"), std::nullopt, "Unexpected LstDistToDividewith.ListCount in CmdApplyMath"},
       {"Add", undecodable, std::nullopt, "holds no data on the channels of the present pattern"},
@@ -77,8 +92,11 @@ TEST_F(MathOperationsTest, RefusalsStoreNothing) {
   for (const Case& c : cases) {
     MathOperation = c.key;
     if (std::string(c.key) == "Replace") plat.AnswerInput(c.input, "Channel number where to switch : ");
-    plat.AnswerMsgBox(MsgResult::OK, c.message);
+    const size_t shown = plat.messages.size();
+    if (*c.message) plat.AnswerMsgBox(MsgResult::OK, c.message);
     EXPECT_FALSE(ApplyMath(c.rq)) << c.message;
+    EXPECT_EQ(plat.PendingAnswers(), 0u) << c.message;
+    if (!*c.message) EXPECT_EQ(plat.messages.size(), shown + 1) << "only the prompt";
     EXPECT_EQ(NCompareMemories, 1) << c.message;
     EXPECT_TRUE(Take(1) == one) << c.message;
   }

@@ -9,6 +9,7 @@
 #include "MemoryFixture.h"
 #include "support/TypedNumbers.h"
 #include "chart/ChartTable.h"
+#include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "distribution/Merging.h"
 #include "state/MergedCalibrationState.h"
@@ -182,8 +183,8 @@ TEST_F(MergingTest, FailedMergesChangeNothing) {
       // The window 0..0 kept from the start: no channel 0.
       {"", "", "The normalisation window, channels 0 to 0 (" + window + "it must lie within channels 1 to 100 (the "
                "merged points). Nothing was merged."},
-      {"5", "x", "'x' is not taken for \"Enter Ending channel number for nomalization\": it is not a number. Nothing was "
-                 "merged."},
+      {"5", "x", "'x' is not taken for \"Enter Ending channel number for nomalization\": incorrect character; a single "
+                 "decimal number (either sign) is anticipated. Nothing was merged."},
       {"90", "140", "The normalisation window, channels 90 to 140 (" + window + "it must lie within channels 1 to 100"},
       {"50", "40", "The normalisation window, channels 50 to 40 (" + window + "its ending channel lies before its "
                    "starting channel. Nothing was merged."},
@@ -205,9 +206,10 @@ TEST_F(MergingTest, FailedMergesChangeNothing) {
 }
 
 // Either channel of the normalisation window typed as a user may, about the ends of the
-// single and double ranges, the other a plain channel: a text strtod reads is taken as the
-// channel nearest to it (merged, or the window refused naming that channel), any other is
-// refused in words naming its box and why; nothing changes but by a merge.
+// single and double ranges, the other a plain channel: a text the decimal reader of every box
+// takes is taken as the channel nearest to it (merged, or the window refused naming that
+// channel), any other is refused in the words of every box, naming it and why; nothing changes
+// but by a merge.
 TEST_F(MergingTest, TypedChannelsAreTakenAsReadOrRefusedNamingTheBox) {
   FirstMerge();
   for (long i = 0; i <= Rdim; ++i) Gross(i) *= 0.5;
@@ -218,11 +220,11 @@ TEST_F(MergingTest, TypedChannelsAreTakenAsReadOrRefusedNamingTheBox) {
                                  "Enter Ending channel number for nomalization"};
   int taken = 0, refused = 0;
   for (const bool start : {true, false})
-    for (const std::string& text : TypedNumberTexts()) {
+    for (const std::string& text : DecimalBoxTexts()) {
       SCOPED_TRACE((start ? "start '" : "end '") + text + "'");
       MergeNormStartChannel = MergeNormEndChannel = 0;
       plat.messages.clear();
-      const std::optional<double> v = StrtodReading(text);
+      const std::optional<double> v = DecimalReading(text);
       plat.AnswerInput(start ? text : std::string("5"), prompts[0]);
       if (!start || text.empty() || (v && std::abs(*v) < 32767.5)) plat.AnswerInput(start ? std::string("50") : text, prompts[1]);
       MergeSource = "Gross";
@@ -254,8 +256,14 @@ TEST_F(MergingTest, TypedChannelsAreTakenAsReadOrRefusedNamingTheBox) {
         EXPECT_EQ(m.rfind("The normalisation window, channels " + std::to_string(a) + " to " + std::to_string(b) + " (", 0), 0u) << m;
       } else {
         ++refused;
-        EXPECT_EQ(m.rfind("'" + text + "' is not taken for \"" + prompts[start ? 0 : 1] + "\": ", 0), 0u) << m;
-        EXPECT_NE(m.find(v ? "it lies beyond every channel (32767 either side of 0)" : "it "), std::string::npos) << m;
+        std::string words = TypedDecimalRefusal(prompts[start ? 0 : 1], text);
+        if (v) {
+          EXPECT_EQ(words, "");
+          words = TypedTextRefusal(prompts[start ? 0 : 1], text, "it lies beyond every channel (32767 either side of 0)");
+        } else {
+          words.resize(words.size() - std::string(". Please correct").size());
+        }
+        EXPECT_EQ(m, words + ". Nothing was merged.");
       }
     }
   EXPECT_GT(taken, 0);

@@ -14,6 +14,7 @@
 #include "MemoryFixture.h"
 #include "support/TypedNumbers.h"
 #include "app/QtLayout.h"
+#include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "chart/QtChartControl.h"
 #include "chart/WindowSystemDoubleClick.h"
@@ -411,11 +412,16 @@ TEST_F(PairDistributionTest, RefusedFitsLeaveMemorySix) {
       {4, "0.4", "0.6", "The Gauss fit takes the logarithm of the values: DS_Mem 4 holds 0"},
       {4, "0.3", "0.301", "at least three points"},
       {4, "3.9", "4.1", "within 0.001 to 4 nm"},
-      {4, "x", "0.2", "'x' is not taken for the Starting r-value: it is not a number. Nothing was fitted."},
+      {4, "x", "0.2",
+       "'x' is not taken for \"Starting r-value\": incorrect character; a single decimal number (either sign) is "
+       "anticipated. Nothing was fitted."},
+      {4, "", "0.2",
+       "'' is not taken for \"Starting r-value\": nothing is typed; a single decimal number (either sign) is "
+       "anticipated. Nothing was fitted."},
   };
   for (const Case& c : cases) {
     plat.AnswerInput(std::string(c.a));
-    if (std::string(c.a) != "x") plat.AnswerInput(std::string(c.b));
+    if (std::string(c.a) != "x" && *c.a) plat.AnswerInput(std::string(c.b));
     plat.AnswerMsgBox(MsgResult::OK, c.message);
     Item(c.source == 4 ? "mnuFitGaussToRDF" : "mnuFitGaussToComputedRDF")->trigger();
     for (long k : {1L, 7L, 200L, 4000L}) {
@@ -429,9 +435,9 @@ TEST_F(PairDistributionTest, RefusedFitsLeaveMemorySix) {
 }
 
 // Either r-value of the Gauss fit typed as a user may, about the ends of the single and
-// double ranges, the other a plain r: a text strtod reads is taken as it reads it (a fit, or
-// the interval refused naming that number), any other is refused in words naming its box;
-// memory 6 as it was but for a fit.
+// double ranges, the other a plain r: a text the decimal reader of every box takes is taken as
+// it reads it (a fit, or the interval refused naming that number), any other, an empty one
+// too, is refused in the words of every box naming it; memory 6 as it was but for a fit.
 TEST_F(PairDistributionTest, TypedRValuesAreTakenAsReadOrRefusedNamingTheBox) {
   const double x0 = 0.25, wid = 0.02;
   for (long k = 1; k <= kDSPoints; ++k) {
@@ -442,23 +448,21 @@ TEST_F(PairDistributionTest, TypedRValuesAreTakenAsReadOrRefusedNamingTheBox) {
   const VbArray2<double> r = DSMemoryR, v = DSMemoryValues;
   int taken = 0, refused = 0;
   for (const bool start : {true, false})
-    for (const std::string& text : TypedNumberTexts()) {
+    for (const std::string& text : DecimalBoxTexts()) {
       SCOPED_TRACE((start ? "Starting r-value '" : "Stop r-value '") + text + "'");
       DSMemoryR = r;
       DSMemoryValues = v;
       DSMemoryUsed(6) = false;
       plat.messages.clear();
       plat.AnswerInput(start ? text : std::string("0.22"), "Starting r-value = ");
-      if (!start || !(text.empty() || !StrtodReading(text)))
+      if (!start || DecimalReading(text))
         plat.AnswerInput(start ? std::string("0.28") : text, "Stop r-value = ");
       Item("mnuFitGaussToRDF")->trigger();
       EXPECT_EQ(plat.PendingAnswers(), 0u);
-      const std::optional<double> read = StrtodReading(text);
+      const std::optional<double> read = DecimalReading(text);
       const std::vector<std::string> shown = MessagesShown(plat.messages, {"Starting r-value = ", "Stop r-value = "});
       const bool fitted = DSMemoryUsed(6);
-      if (text.empty()) {
-        EXPECT_TRUE(shown.empty());  // as a Cancel
-      } else if (read) {
+      if (read) {
         ++taken;
         const std::string interval = "The r interval typed, " + (start ? NumText(*read) + " to 0.28" : "0.22 to " + NumText(*read)) +
                                      " nm (the Starting r-value to the Stop r-value), is not taken: ";
@@ -472,8 +476,11 @@ TEST_F(PairDistributionTest, TypedRValuesAreTakenAsReadOrRefusedNamingTheBox) {
       } else {
         ++refused;
         ASSERT_EQ(shown.size(), 1u);
-        const std::string box = start ? "the Starting r-value" : "the Stop r-value";
-        EXPECT_EQ(shown[0].rfind("'" + text + "' is not taken for " + box + ": ", 0), 0u) << shown[0];
+        const std::string box = start ? "Starting r-value" : "Stop r-value";
+        std::string words = TypedDecimalRefusal(box, text);
+        words = text.empty() ? TypedTextRefusal(box, text, kNothingTyped)
+                             : words.substr(0, words.size() - std::string(". Please correct").size());
+        EXPECT_EQ(shown[0], words + ". Nothing was fitted.");
         EXPECT_FALSE(fitted);
       }
       if (!fitted) {
@@ -486,7 +493,7 @@ TEST_F(PairDistributionTest, TypedRValuesAreTakenAsReadOrRefusedNamingTheBox) {
   // A plain stop within the memory is fitted.
   DSMemoryUsed(6) = false;
   plat.AnswerInput(std::string("0.22"));
-  plat.AnswerInput(std::string(" 0.28 "));
+  plat.AnswerInput(std::string("0,28"));
   Item("mnuFitGaussToRDF")->trigger();
   EXPECT_TRUE(DSMemoryUsed(6));
 }
