@@ -2205,7 +2205,7 @@ namespace {
 void DecodeKikuchiList(BlockReader& b, KikuchiListImage& m) {
   KikuchiListRecord& k = m.list;
   b.ReadString(k.PatternFile);
-  b.ReadChecked(k.NKikuchiLines, ValueRule{0, 4, "it lies between 0 and 4 (1: no pair marked, 4: all three)"},
+  b.ReadChecked(k.NKikuchiLines, ValueRule{1, 4, "it lies between 1 and 4 (1: no pair marked, 4: all three)"},
                 "number of the next line pair", 1, "1 (no pair marked)");
   b.ReadChecked(k.BeamX, kPixelRule, "beam position X", 0, "0 (not marked)") && (b.Several(), true) &&
       b.ReadChecked(k.BeamY, kPixelRule, "beam position Y", 0, "0 (not marked)") && (b.EndOfLine(), true);

@@ -1597,6 +1597,26 @@ TEST_F(ProjectPhaseBlocksTest, KikuchiPairsReadBackAndTheWindowListsThem) {
   EXPECT_EQ(KikuchiListLines[0], "Line 1:  d = 2.500     g = [-12.0   45.5]   (X,Y): (512.0  384.0]");
   EXPECT_EQ(KikuchiListLines[2], "Line 3:  d = 0.000     g = [0.0   0.0]   (X,Y): (0.0  0.0]");
 
+  // A counter that names no state of the list (0 is none: the next pair to add is 1 for an
+  // empty list) opens the list as empty, with a note naming its line, and is saved as such.
+  const size_t at = text.find("\r\n", text.find("\r\n", from) + 2) + 2;  // the line after the pattern's name
+  ASSERT_EQ(text.substr(at, 3), "2\r\n");
+  const long line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
+  for (const char* value : {"0", "5", "-1"}) {
+    std::string damaged = text;
+    damaged.replace(at, 1, value);
+    KikuchiList = {};
+    image = Read(damaged);
+    ASSERT_EQ(image.notes.size(), 1u) << value;
+    EXPECT_EQ(image.notes[0].rfind("m.qve, line " + std::to_string(line) + ", block [KikuchiList]:\r\nThe number of "
+                                   "the next line pair is " + value + ", and it is not taken",
+                                   0),
+              0u)
+        << image.notes[0];
+    image.Install();
+    EXPECT_EQ(KikuchiList.NKikuchiLines, 1) << value;
+  }
+
   // A block that ends after the reserved pair leaves the list as it was.
   KikuchiListLines = {"kept"};
   Read("\"[KikuchiList]\"\r\n\"x\"\r\n1\r\n1,2\r\n#TRUE#\r\n5\r\n0\r\n0\r\n\"[KikuchiList End]\"\r\n").Install();
