@@ -348,6 +348,22 @@ void ReadSettings(BlockReader& b, const std::vector<SettingSlot>& slots, std::ve
                            : b.ReadInt16(value);
           else
             more = b.ReadString(value);
+          // A value written twice (the fitting interval) is read twice: the second is the one
+          // taken, and where the first says otherwise a note names it.
+          if constexpr (std::is_same_v<T, double>) {
+            if (more && !values.empty() && slots[values.size() - 1] == slot && lines && !lines->empty()) {
+              const double first = std::get<double>(values.back());
+              if (first != value) {
+                const size_t at = lines->back();
+                b.Cursor().Note(b.BlockName() + "/twice " + std::to_string(at),
+                                b.Where(at) + ":\r\nThe " + (checked ? checked->what : "value") + " is " +
+                                    NumText(first) + " on this line and " + NumText(value) + " on line " +
+                                    std::to_string(b.Cursor().LineNumber()) +
+                                    ", which holds the same value again. The project opens with " + NumText(value) +
+                                    ", the value of line " + std::to_string(b.Cursor().LineNumber()) + ".");
+              }
+            }
+          }
           if (more) values.emplace_back(std::in_place_type<T>, std::move(value));
           if (more && lines) lines->push_back(b.Cursor().LineNumber());
         },

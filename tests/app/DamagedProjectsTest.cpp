@@ -586,10 +586,20 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
   if (HasFatalFailure()) return;
   std::vector<std::string> failures;
   size_t cases = 0;
-  // A value that opens with notes has one naming its line, and what the words about it say is
-  // sound.
+  // A value that opens with notes has one naming its line (at its head, or in its words where
+  // one note speaks of two lines that disagree: a value the options write twice), and what the
+  // words about it say is sound.
   const auto spoken = [&](const std::string& what, const std::string& value, const Reading& r, size_t line) {
-    if (!r.refused && !r.notes.empty() && r.noted.count(line) == 0)
+    const auto inWords = [&] {
+      const std::string words = " on line " + std::to_string(line);
+      for (const auto& note : r.notes)
+        for (size_t at = note.second.find(words); at != std::string::npos; at = note.second.find(words, at + 1))
+          if (at + words.size() == note.second.size() ||
+              !std::isdigit(static_cast<unsigned char>(note.second[at + words.size()])))
+            return true;
+      return false;
+    };
+    if (!r.refused && !r.notes.empty() && r.noted.count(line) == 0 && !inWords())
       failures.push_back(what + "noted naming another line: " + r.message);
     if (!r.noCount.empty()) failures.push_back(what + "refused naming as a count what is none (" + r.noCount + "): " + r.message);
     const std::string words = WordsOf(r, line, value);

@@ -966,5 +966,56 @@ TEST_F(ProjectCurveBlocksTest, OptionsOfSinglePrecisionOpenAsSavedUpToTheLargest
   for (size_t k = 0; k < std::size(settings); ++k) *settings[k] = kept[k];
 }
 
+// The fitting interval, whose channels the options block writes twice each: a copy edited to
+// another channel on either line opens with the second line's, as before, with a note naming
+// the first line and both values; the copy saved holds that channel on both lines and opens
+// without a word.
+TEST_F(ProjectCurveBlocksTest, AFittingIntervalWrittenTwiceOtherwiseOpensWithANote) {
+  Fill();
+  FittingStartChan = 12;
+  FittingStopChan = 30;
+  const std::string text = ProjectText();
+  const std::string head = "\"[ControlOptions]\"\r\n12\r\n12\r\n30\r\n30\r\n";
+  const size_t at = text.find(head);
+  ASSERT_NE(at, std::string::npos);
+  const long first = LineAt(text, at) + 1;
+  struct Case {
+    int line;  // 1 to 4 in the block
+    const char* value;
+    const char* what;
+    double taken;
+  };
+  for (const Case& k : {Case{1, "5", "first channel of the fitting interval", 12},
+                        Case{2, "5", "first channel of the fitting interval", 5},
+                        Case{3, "40", "last channel of the fitting interval", 30},
+                        Case{4, "0", "last channel of the fitting interval", 0}}) {
+    SCOPED_TRACE(std::string("line ") + std::to_string(k.line) + " at " + k.value);
+    std::vector<std::string> values = {"12", "12", "30", "30"};
+    values[static_cast<size_t>(k.line - 1)] = k.value;
+    std::string damaged = text;
+    damaged.replace(at, head.size(),
+                    "\"[ControlOptions]\"\r\n" + values[0] + "\r\n" + values[1] + "\r\n" + values[2] + "\r\n" +
+                        values[3] + "\r\n");
+    const int pair = (k.line - 1) / 2;  // the first line of the pair, 0 or 1
+    const std::string& one = values[static_cast<size_t>(2 * pair)];
+    const std::string& two = values[static_cast<size_t>(2 * pair + 1)];
+    Clear();
+    ProjectImage image = ProjectImage::FromState(true);
+    ASSERT_NO_THROW(ReadProjectText(damaged, "f.qve", image));
+    ASSERT_EQ(image.notes.size(), 1u);
+    const long line = first + 2 * pair;
+    EXPECT_EQ(image.notes[0], "f.qve, line " + std::to_string(line) + ", block [ControlOptions]:\r\nThe " + k.what +
+                                  " is " + one + " on this line and " + two + " on line " + std::to_string(line + 1) +
+                                  ", which holds the same value again. The project opens with " + two +
+                                  ", the value of line " + std::to_string(line + 1) + ".");
+    image.Install();
+    EXPECT_EQ(pair == 0 ? FittingStartChan : FittingStopChan, k.taken);
+    const std::string saved = ProjectText();
+    ProjectImage again = ProjectImage::FromState(true);
+    ASSERT_NO_THROW(ReadProjectText(saved, "f.qve", again));
+    EXPECT_TRUE(again.notes.empty()) << again.notes.front();
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
