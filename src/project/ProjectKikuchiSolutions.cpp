@@ -91,9 +91,10 @@ void SaveKikuchiSolutions(ProjectWriter& w) {
       for (int j = 1; j <= 3; ++j) w.Line(Two(m.MetricG(i, j), m.InvMetricG(i, j)));
     w.Bool(m.UniqueAxisFlag);
     w.Int(m.CellChoice);
+    // The calculated bands are not kept (they are calculated again when they are shown): the
+    // file says it holds none.
     for (int16_t n : {NKikuchiCandidates1, NKikuchiCandidates2, NKikuchiCandidates3, NRestrictedKikuchiSolutions,
-                      NDescartesKikuchiSolutions, NOrientedKikuchiSolutions, NOrientedDescartesSolutions,
-                      NCalculatedKikuchiBands})
+                      NDescartesKikuchiSolutions, NOrientedKikuchiSolutions, NOrientedDescartesSolutions, int16_t{0}})
       w.Int(n);
     for (auto [list, n] : {std::pair{&KikuchiCandidates1, NKikuchiCandidates1},
                            std::pair{&KikuchiCandidates2, NKikuchiCandidates2},
@@ -146,15 +147,21 @@ void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
     Need(b, b.ReadBool(s.UniqueAxisFlag));
     Need(b, b.ReadChecked(s.CellChoice, ValueRule{0, 3, "a cell choice is 1 to 3, or 0 for the standard cell"},
                           "cell choice of the structure of the solutions", 0, "0 (the standard cell)"));
-    static const char* const kCounted[8] = {
+    static const char* const kCounted[7] = {
         "candidate planes of the first band", "candidate planes of the second band", "candidate planes of the third band",
         "restricted solutions",               "Descartes solutions",                 "oriented solutions",
-        "oriented Descartes solutions",       "bands calculated"};
-    static_assert(std::size(kCounted) == std::tuple_size_v<decltype(m.Counts)>);
-    for (size_t k = 0; k < m.Counts.size(); ++k) {
+        "oriented Descartes solutions"};
+    static_assert(std::size(kCounted) + 1 == std::tuple_size_v<decltype(m.Counts)>);
+    for (size_t k = 0; k + 1 < m.Counts.size(); ++k) {
       Need(b, b.ReadInt16(m.Counts[k]));
       b.CheckCount(m.Counts[k], 0, 32767, 0, kCounted[k]);
     }
+    // The number of bands calculated, which the block does not hold (an older version wrote
+    // the number it had).
+    Need(b, b.ReadChecked(m.Counts.back(),
+                          ValueRule{0, 0, "a project keeps no calculated bands; they are calculated again when "
+                                          "they are shown"},
+                          "number of Kikuchi bands calculated", 0));
     // The records the counts announce must be in the block.
     size_t lines = 2;  // selected solution, reserved value
     for (int i = 0; i < 3; ++i) lines += static_cast<size_t>(m.Counts[static_cast<size_t>(i)]);

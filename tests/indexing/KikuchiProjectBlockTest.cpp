@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "indexing/KikuchiFixture.h"
 #include "project/ProjectFile.h"
 #include "state/KikuchiState.h"
@@ -189,7 +191,9 @@ TEST_F(KikuchiProjectBlockTest, BlockLinesStandInTheOrderOfTheFileLayout) {
       "303,3003.5\r\n"          // G(i, j), G*(i, j), j within i
       "#TRUE#\r\n"            // unique axis
       "2\r\n"                 // cell choice
-      "1\r\n2\r\n1\r\n1\r\n1\r\n1\r\n1\r\n2\r\n"  // candidates 1..3, restricted, Descartes, oriented, oriented Descartes, bands
+      // candidates 1..3, restricted, Descartes, oriented, oriented Descartes, and no bands (the
+      // calculated ones are not kept)
+      "1\r\n2\r\n1\r\n1\r\n1\r\n1\r\n1\r\n0\r\n"
       "1,1,1\r\n2,0,0\r\n0,2,0\r\n2,2,0\r\n"
       "1,2,3\r\n4,5,6\r\n7,8,9\r\n-1,-2,-3\r\n-4,-5,-6\r\n-7,-8,-9\r\n"
       "1,1.25,1.5\r\n2,2.25,2.5\r\n3,3.25,3.5\r\n4,4.25,4.5\r\n5,5.25,5.5\r\n6,6.25,6.5\r\n7,7.25,7.5\r\n"
@@ -229,6 +233,27 @@ TEST_F(KikuchiProjectBlockTest, BlockLinesStandInTheOrderOfTheFileLayout) {
   EXPECT_EQ(OrientedKikuchiSolutions(1).g1[0], 23);
   EXPECT_EQ(OrientedDescartesSolutions(1).g1[0], 24);
   EXPECT_EQ(SelectedKikuchiSolution, 1);
+
+  // A block of an older writer that counts the bands it had calculated (which it does not
+  // hold) opens with none, and a note naming the count's line says so.
+  const std::string counts = "1\r\n2\r\n1\r\n1\r\n1\r\n1\r\n1\r\n0\r\n";
+  const size_t at = hand.find(counts, hand.find("\"[KikuchiSolutions]\""));
+  ASSERT_NE(at, std::string::npos);
+  const size_t line = static_cast<size_t>(std::count(hand.begin(), hand.begin() + static_cast<long>(at), '\n')) + 8;
+  for (const char* bands : {"2", "-1"}) {
+    std::string older = hand;
+    older.replace(at + counts.size() - 3, 1, bands);
+    NCalculatedKikuchiBands = 0;
+    ProjectImage image = Read(older);
+    ASSERT_EQ(image.notes.size(), 1u) << bands;
+    EXPECT_EQ(image.notes[0], "k.qve, line " + std::to_string(line) +
+                                  ", block [KikuchiSolutions]:\r\nThe number of Kikuchi bands calculated is " + bands +
+                                  ", and it is not taken: a project keeps no calculated bands; they are calculated "
+                                  "again when they are shown. The project opens with 0 in its place.");
+    image.Install();
+    EXPECT_EQ(NCalculatedKikuchiBands, 0);
+    EXPECT_EQ(Block(ProjectText()), expected);
+  }
 }
 
 TEST_F(KikuchiProjectBlockTest, AStoreWithoutSolutionsWritesTheThreeLineBlock) {
