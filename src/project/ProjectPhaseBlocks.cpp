@@ -742,6 +742,8 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     bool taken = true;
     std::string text;
     if (!b.ReadNumber(v, kGrainSizeRule, taken, text)) break;
+    // One so small that a Single holds it as 0 would read as not given.
+    if (taken && v != 0 && static_cast<float>(v) == 0) taken = false;
     if (!taken) {
       b.Noted("grain size", "grain size of marker " + std::to_string(i) + " (Angstrom)", text, kGrainSizeRule,
               NumText(kNewMarkerGrainSize) + ", the grain size of a new marker");

@@ -335,6 +335,32 @@ TEST_F(ProjectPhaseBlocksTest, MarkersAndTheirStructuresReadBackAsWrittenAndWrit
   EXPECT_EQ(ProjectText(), text);
 }
 
+// A grain size above 0 so small that a Single holds it as 0 is not one that was not given:
+// it opens with the grain size of a new marker and a note naming its line, as any other
+// grain size no marker can have.
+TEST_F(ProjectPhaseBlocksTest, AGrainSizeASingleHoldsAsZeroIsNoted) {
+  FillTwoMarkers();
+  const std::string text = ProjectText();
+  const std::string sizes = "\r\n0\r\n150\r\n";
+  const size_t at = text.find(sizes, text.find("\"[Markers]\""));
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(text.find(sizes, at + 1), std::string::npos);
+  const long line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 3;
+  for (const char* value : {"1E-300", "1E-46"}) {
+    std::string damaged = text;
+    damaged.replace(at + 5, 3, value);
+    ProjectImage image = Read(damaged);
+    ASSERT_EQ(image.notes.size(), 1u) << value;
+    EXPECT_EQ(image.notes[0], "m.qve, line " + std::to_string(line) +
+                                  ", block [Markers]:\r\nThe grain size of marker 2 (Angstrom) is " + value +
+                                  ", and it is not taken: a grain size lies above 0 and at most 1E+9 Angstrom, or is 0 "
+                                  "where it was not given. The project opens with 200, the grain size of a new marker "
+                                  "in its place.");
+    image.Install();
+    EXPECT_EQ(Markers[2].GrainSize, 200);
+  }
+}
+
 // A save writes the text to the file in pieces as it is made: the file holds the project
 // text byte for byte across the pieces' seams, saved anew or over a file that exists, and a
 // failing write after some pieces are out leaves the file as it was.
