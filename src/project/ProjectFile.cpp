@@ -881,9 +881,18 @@ bool BlockReader::ReadSingle(float& v) {
 bool BlockReader::ReadWhole(double& v, long low, long high) {
   std::string_view s;
   if (!NextNumber(s, v, "a whole number")) return false;
-  v = std::nearbyint(v);
+  const double written = v;
+  v = std::nearbyint(v) + 0.0;  // (no negative zero)
   if (!(v >= static_cast<double>(low) && v <= static_cast<double>(high)))
     RefuseItem(s, "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+  // A whole number written with decimals (by a hand or another program) is taken as the whole
+  // number nearest to it, as the value it is read into holds it; the user is told.
+  if (v != written) {
+    const std::string place = items_.size() > 1 ? "Item " + std::to_string(itemIndex_) + " of the line" : "The line";
+    cursor_.Note(BlockName() + "/whole", Where() + ":\r\n" + place + " holds " + QuotedItem(s) +
+                                            ", where a whole number is expected. The project opens with " +
+                                            NumText(v) + ", the whole number nearest to it, in its place.");
+  }
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QListWidget>
@@ -125,6 +126,26 @@ struct Reading {
   std::string shown;       // a message shown while reading
 };
 
+// A damage that opened without a word: its line (1 on) and item (0 on), the item as it was,
+// the value given and where it stands, as failures name it.
+struct SilentDamage {
+  size_t line, item;
+  std::string was, value, where;
+};
+
+// Two items are the same number, as near as a Single or a whole number holds it.
+bool SameNumber(const std::string& x, const std::string& y) {
+  const auto number = [](const std::string& t) {
+    if (t == "#TRUE#") return -1.0;
+    if (t == "#FALSE#") return 0.0;
+    double v = std::nan("");
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+  };
+  const double a = number(x), b = number(y);
+  return a == b || static_cast<float>(a) == static_cast<float>(b);
+}
+
 class DamagedProjectsTest : public RichProjectTest {
  protected:
   void TearDown() override {
@@ -162,7 +183,9 @@ class DamagedProjectsTest : public RichProjectTest {
     // The calculator closes, as the reset of an opening closes it.
     while (NCrystCalc > 0) ASSERT_TRUE(CrystCalcWindows(NCrystCalc)->Unload());
     CrystCalcHooks = {};
+    // The Kikuchi-line window, which an opening shows for the marked pairs, stands loaded.
     KikuchiWindow = {};
+    KikuchiWindow.Show = [] { KikuchiWindowLoadedFlag = true; };
     DirectSpaceChart = {};
     showStructure_ = ShellServices.ShowProjectStructure;
     ShellServices.ShowProjectStructure = nullptr;
@@ -243,6 +266,7 @@ class DamagedProjectsTest : public RichProjectTest {
     ResetProjectState();
     NCrystCalc = 0;
     CrystCalcWindows.ReDim(0, 0);
+    KikuchiWindowLoadedFlag = false;
     DSMemoriesExist = false;
   }
 
@@ -340,6 +364,111 @@ class DamagedProjectsTest : public RichProjectTest {
     }
     return "";
   }
+
+  // The project a text opens as from the program's reset, saved; empty where it is refused.
+  std::string SavedOnce(const std::string& text) {
+    Reset();
+    plat.messages.clear();
+    ProjectImage image = ProjectImage::FromState(true);
+    try {
+      ReadProjectText(text, kFile, image);
+      image.Install();
+      return ProjectText();
+    } catch (const std::exception&) {
+      return "";
+    }
+  }
+
+  // A copy that opened without a word took its damaged value as it stands: saved, it is the
+  // undamaged copy `prefix` saved, with that one item in its place (a number of single
+  // precision as near as a single holds it). Empty, or what differs.
+  std::string TakenAsItStands(const std::vector<std::string>& prefix, const std::vector<std::string>& damaged,
+                              const std::string& was, const std::string& value) {
+    std::vector<std::string>& base = takenBase_[prefix.size()];
+    if (base.empty()) base = LinesOf(SavedOnce(TextOf(prefix)));
+    const std::vector<std::string> got = LinesOf(SavedOnce(TextOf(damaged)));
+    if (got.size() != base.size())
+      return "saved in " + std::to_string(got.size()) + " lines instead of " + std::to_string(base.size());
+    std::vector<size_t> differ;
+    for (size_t n = 0; n < got.size(); ++n)
+      if (got[n] != base[n]) differ.push_back(n);
+    if (differ.size() == 1) {
+      const std::string &l = got[differ[0]], &before = base[differ[0]];
+      const std::vector<Item> a = ItemsOf(l), b = ItemsOf(before);
+      std::vector<size_t> items;
+      for (size_t k = 0; k < a.size() && a.size() == b.size(); ++k)
+        if (l.substr(a[k].at, a[k].size) != before.substr(b[k].at, b[k].size)) items.push_back(k);
+      if (items.size() == 1 && SameNumber(value, l.substr(a[items[0]].at, a[items[0]].size))) return "";
+    }
+    if (differ.empty()) return SameNumber(value, was) ? "" : "saved as it was before the damage";
+    return "saved with " + std::to_string(differ.size()) + " lines changed, the first (line " +
+           std::to_string(differ[0] + 1) + ") \"" + got[differ[0]] + "\" where it was \"" + base[differ[0]] + "\"";
+  }
+
+  // The damages of `prefix` that opened without a word, each taken as it stands: checked a
+  // value at a time with every item damaged at once, and one at a time where that copy does
+  // not show which of them is not. The failures.
+  std::vector<std::string> CheckTakenAsTheyStand(const std::vector<std::string>& prefix,
+                                                 const std::vector<SilentDamage>& silent) {
+    std::vector<std::string> failures;
+    // By value, one damage a place (the same value may come from two of the ranges tried).
+    std::map<std::string, std::vector<const SilentDamage*>> byValue;
+    std::set<std::tuple<std::string, size_t, size_t>> seen;
+    for (const SilentDamage& d : silent)
+      if (seen.insert({d.value, d.line, d.item}).second) byValue[d.value].push_back(&d);
+    std::vector<std::string>& base = takenBase_[prefix.size()];
+    if (base.empty()) base = LinesOf(SavedOnce(TextOf(prefix)));
+    const auto alone = [&](const SilentDamage& d) {
+      std::vector<std::string> damaged = prefix;
+      const Item it = ItemsOf(damaged[d.line - 1])[d.item];
+      damaged[d.line - 1].replace(it.at, it.size, d.value);
+      const std::string problem = TakenAsItStands(prefix, damaged, d.was, d.value);
+      if (!problem.empty()) failures.push_back(d.where + " = \"" + d.value + "\": opened without a word and " + problem);
+    };
+    // The lines of the undamaged copy in its saved copy, which may hold more (npos: not found).
+    std::vector<size_t> at(prefix.size(), std::string::npos);
+    for (size_t n = 0, m = 0; n < prefix.size() && m < base.size(); ++m)
+      if (base[m] == prefix[n]) at[n++] = m;
+    const bool found = std::find(at.begin(), at.end(), std::string::npos) == at.end();
+    for (const auto& [value, damages] : byValue) {
+      std::set<std::pair<size_t, size_t>> places;
+      for (const SilentDamage* d : damages) places.insert({at[d->line - 1], d->item});
+      if (!found || damages.size() == 1) {
+        for (const SilentDamage* d : damages) alone(*d);
+        continue;
+      }
+      std::vector<std::string> expected = base;
+      for (const SilentDamage* d : damages) {
+        std::string& l = expected[at[d->line - 1]];
+        const Item it = ItemsOf(l)[d->item];
+        l.replace(it.at, it.size, value);
+      }
+      const std::vector<std::string> got = LinesOf(SavedOnce(TextOf([&] {
+        std::vector<std::string> damaged = prefix;
+        for (const SilentDamage* d : damages) {
+          const Item it = ItemsOf(damaged[d->line - 1])[d->item];
+          damaged[d->line - 1].replace(it.at, it.size, value);
+        }
+        return damaged;
+      }())));
+      bool same = got.size() == expected.size();
+      for (size_t n = 0; same && n < got.size(); ++n) {
+        if (got[n] == expected[n]) continue;
+        const std::vector<Item> a = ItemsOf(got[n]), b = ItemsOf(expected[n]);
+        same = a.size() == b.size();
+        // A damaged place holds its value as near as its type does; another is as it was.
+        for (size_t k = 0; same && k < a.size(); ++k) {
+          const std::string x = got[n].substr(a[k].at, a[k].size), y = expected[n].substr(b[k].at, b[k].size);
+          same = x == y || (places.count({n, k}) > 0 && SameNumber(x, y));
+        }
+      }
+      if (!same)
+        for (const SilentDamage* d : damages) alone(*d);
+    }
+    return failures;
+  }
+
+  std::map<size_t, std::vector<std::string>> takenBase_;
 
   std::vector<std::string> lines_;
   // The lines of the first saving of the last OpenAndSave.
@@ -486,6 +615,52 @@ const std::pair<const char*, size_t> kTextsTaken[] = {{"[Program]", 4},
 // calculated (whose bands a project does not keep).
 const std::pair<const char*, size_t> kCountsWithoutList[] = {{"[Distributions]", 1}, {"[KikuchiSolutions]", 33}};
 
+// Values that open without a word and are saved otherwise than they stand, by block (nested
+// in [CrystCalc] or not), value line and the value ("": any), each with the reason.
+struct TakenOtherwiseCase {
+  const char* block;
+  bool inCalculator;
+  size_t line;
+  const char* value;
+  const char* why;
+};
+const TakenOtherwiseCase kTakenOtherwise[] = {
+    // The version of the file: the project is saved as this version's.
+    {"[Program]", false, 2, "", "version"},
+    {"[Program]", false, 3, "", "version"},
+    {"[Program]", false, 4, "", "version"},
+    // The channels, settled against those of [Gross] and the memories (see below).
+    {"[Distributions]", false, 1, "", "channels"},
+    // Zeros that mean "not given", saved as what stands for them: the integration centre of a
+    // picture not yet integrated (the pattern centre), the wavelength an older version left 0
+    // beside its voltage (the voltage's), a marker's grain size from a marker file (that of a
+    // new marker).
+    {"[File]", false, 41, "0", "not given"},
+    {"[File]", false, 42, "0", "not given"},
+    {"[Experimental]", false, 18, "0", "not given"},
+    {"[Markers]", false, 239, "0", "not given"},
+    {"[Markers]", false, 240, "0", "not given"},
+    // A voltage of the calculator's record, beside the wavelength of 0 an older version left:
+    // saved with the wavelength of the voltage.
+    {"[Experimental]", true, 17, "", "not given"},
+    // The settings of the project that every [File] block holds (the font size of the labels,
+    // the radius of the spot mask): the last one read gives them, saved in each.
+    {"[File]", true, 48, "", "the project's setting"},
+    {"[File]", true, 55, "", "the project's setting"},
+    // Reserved values of the calculator's measured data, which the program writes as 0.
+    {"[SingleCrystalMeasuredData]", true, 18, "", "reserved"},
+    {"[SingleCrystalMeasuredData]", true, 19, "", "reserved"},
+    {"[SingleCrystalMeasuredData]", true, 20, "", "reserved"},
+};
+
+bool TakenOtherwise(const Block& block, size_t line, const std::string& value) {
+  const bool calculator = std::find(block.around.begin(), block.around.end(), "[CrystCalc]") != block.around.end();
+  return std::any_of(std::begin(kTakenOtherwise), std::end(kTakenOtherwise), [&](const TakenOtherwiseCase& c) {
+    return block.keyword == c.block && calculator == c.inCalculator && line == c.line &&
+           (*c.value == 0 || value == c.value);
+  });
+}
+
 // The message says that the count on `line`, of so many entries of its list, does not match
 // the list that follows it ("the count on line 61, of 2 rectangles of the mask, does not match
 // the list that follows it"; for a count the first and last index of a list give, "the first
@@ -579,8 +754,11 @@ std::string Report(const std::vector<std::string>& failures, size_t cases) {
 // same, without a word. A whole number one higher or lower is refused naming its line or saying
 // that the count on it may not match its list, or it opens; a count that does not match its
 // list opens only with a note naming it (its list moves the values after it, which the block
-// then holds too few or too many of). The direct-space table of 4000 points is taken at its
-// first and last points. The outcomes of NaN are shown as a table, by block.
+// then holds too few or too many of). Every value that opens without a word is the value the
+// project holds: saved, the copy is the project saved with that value in its place and nothing
+// else changed (`kTakenOtherwise` names the values saved otherwise, and why). The direct-space
+// table of 4000 points is taken at its first and last points. The outcomes of NaN are shown
+// as a table, by block.
 TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
   SaveRichProject();
   if (HasFatalFailure()) return;
@@ -616,6 +794,8 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
     std::vector<std::string> asNumbers;
     // The damages that opened, by value, all at once.
     std::map<std::string, std::vector<std::string>> opened;
+    // The damages that opened without a word.
+    std::vector<SilentDamage> silent;
     for (size_t i = top.first + 1; i < top.last; ++i) {
       const Block* inner = &top;
       for (const Block& b : blocks_)
@@ -647,6 +827,12 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
         const std::string where = inner->keyword + " line " + std::to_string(valueLine) + " (file line " +
                                   std::to_string(line) + ") item " + std::to_string(k + 1) + " \"" + lines_[i] + "\"";
         const std::string item = lines_[i].substr(items[k].at, items[k].size);
+        // A value that opened without a word is the value the project holds: saved, it is
+        // written as it stands, and nothing else changes.
+        const auto taken = [&](const Reading& r, const std::string& value) {
+          if (r.refused || !r.message.empty() || TakenOtherwise(*inner, valueLine, value)) return;
+          silent.push_back({line, k, item, value, where});
+        };
         // A switch: 0 and -1 (True written as a number) are taken as #FALSE# and #TRUE#, any
         // other number is refused naming the line.
         if (item == "#TRUE#" || item == "#FALSE#") {
@@ -708,6 +894,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
             lines[line - 1].replace(it.at, it.size, value);
           }
           const bool named = (r.refused && r.line == line) || r.noted.count(line) > 0;
+          if (std::string(value) != "NaN") taken(r, value);
           if (std::string(value) == "NaN") {
             if (!named) failures.push_back(what + "opened without a note naming the line: " + r.message);
             if (named) ++outcomes.back().second[r.refused ? 0 : 1];
@@ -743,6 +930,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           if ((value == "Inf" || value == "-Inf" || value == "1E-400" || ((value == "abc" || value.empty()) && !asText)) &&
               r.noted.count(line) == 0)
             failures.push_back(what + "opened without a note naming the line: " + r.message);
+          if (value != "Inf" && value != "-Inf" && value != "abc" && !value.empty()) taken(r, value);
           auto& lines = opened[value];
           if (lines.empty()) lines = prefix;
           const Item it = ItemsOf(lines[line - 1])[k];
@@ -824,6 +1012,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
                                ": " + r.message);
           count = count || (r.refused && (NamesCountOnLine(r.message, line) || (r.line == line && RefusedAsCount(r.message))));
         }
+        for (const auto& [value, r] : readings) taken(r, value);
         if (!count || std::any_of(std::begin(kCountsWithoutList), std::end(kCountsWithoutList), [&](const auto& c) {
               return inner->keyword == c.first && valueLine == c.second;
             }))
@@ -843,6 +1032,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
         }
       }
     }
+    for (const std::string& problem : CheckTakenAsTheyStand(prefix, silent)) failures.push_back(problem);
     if (!asNumbers.empty()) {
       // Every switch of the block written 0 or -1 at once opens as the project with #FALSE# and
       // #TRUE# in their places.
