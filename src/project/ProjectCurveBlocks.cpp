@@ -537,9 +537,13 @@ void SaveBackground(ProjectWriter& w) {
       w.Double(BKGNormVariance);
     }
   } else {
-    const long k = BKGPolynomialCoefficients.UBound() >= BKGPolynomialOrder ? BKGPolynomialOrder : -1;
+    // The order in force with a coefficient for each power: one the polynomial does not hold
+    // yet (an order chosen above that of the last fit, or none fitted) is 0, the polynomial
+    // the same, so that the file opens with the order and the curve as they are.
+    const long k = std::clamp<long>(BKGPolynomialOrder, 0, 32766);
+    const VbArray<double>& c = BKGPolynomialCoefficients;
     w.Int(k);
-    for (long i = 0; i <= k; ++i) w.Double(BKGPolynomialCoefficients(i));
+    for (long i = 0; i <= k; ++i) w.Double(c.IsAllocated() && i >= c.LBound() && i <= c.UBound() ? c(i) : 0.0);
   }
   w.Int(SelectedBKGPoint);
   w.Int(NTombRows);

@@ -966,6 +966,43 @@ TEST_F(ProjectCurveBlocksTest, OptionsOfSinglePrecisionOpenAsSavedUpToTheLargest
   for (size_t k = 0; k < std::size(settings); ++k) *settings[k] = kept[k];
 }
 
+// The background of every shape, and the polynomial of every order the frame offers with the
+// coefficients of a fit of another order (fewer, as many, more) or of none, as the frame
+// leaves them while a new order waits for its fit: written, the project opens without a word
+// with the order in force and the polynomial held (a power it does not hold yet at 0), and
+// is written again to the same text. A polynomial with fewer coefficients than its order was
+// written with the order -1, which the reader refuses.
+TEST_F(ProjectCurveBlocksTest, TheBackgroundOfEveryShapeAndOrderOpensAsWritten) {
+  for (const char* shape : {"Polinomial", "Spline", "Normal", "log-Normal"})
+    for (int16_t order = 1; order <= (std::string(shape) == "Polinomial" ? 10 : 1); ++order)
+      for (long held = -1; held <= order + 2; ++held) {
+        SCOPED_TRACE(std::string(shape) + " of order " + std::to_string(order) + ", coefficients 0 to " +
+                     std::to_string(held));
+        Clear();
+        Fill();
+        BKGShape = shape;
+        BKGLogNormalFlag = std::string(shape) == "log-Normal";
+        BKGPolynomialOrder = std::string(shape) == "Polinomial" ? order : int16_t{0};
+        BKGPolynomialCoefficients.Erase();
+        if (held >= 0) BKGPolynomialCoefficients.ReDim(0, held);
+        for (long i = 0; i <= held; ++i) BKGPolynomialCoefficients(i) = 1.5 + static_cast<double>(i);
+        const auto coefficients = BKGPolynomialCoefficients;
+        const std::string text = ProjectText();
+        ProjectImage image = ProjectImage::FromState(true);
+        ASSERT_NO_THROW(ReadProjectText(text, "b.qve", image));
+        EXPECT_TRUE(image.notes.empty()) << image.notes.front();
+        image.Install();
+        EXPECT_EQ(BKGShape, shape);
+        if (std::string(shape) == "Polinomial") {
+          EXPECT_EQ(BKGPolynomialOrder, order);
+          ASSERT_EQ(BKGPolynomialCoefficients.UBound(), order);
+          for (long i = 0; i <= order; ++i)
+            EXPECT_EQ(BKGPolynomialCoefficients(i), i <= held ? coefficients(i) : 0.0) << i;
+        }
+        EXPECT_EQ(ProjectText(), text);
+      }
+}
+
 // The fitting interval, whose channels the options block writes twice each: a copy edited to
 // another channel on either line opens with the second line's, as before, with a note naming
 // the first line and both values; the copy saved holds that channel on both lines and opens
