@@ -692,6 +692,7 @@ void ReadIntegrals(BlockReader& b, long n, CurveBlocksImage& m) {
     if (integral->read) return;
     std::string item;
     b.ReadString(item);
+    integral->line = b.Cursor().LineNumber();
     const std::string what =
         ofGross ? "integral of the gross distribution" : "integral of the gross distribution from the corrected pattern";
     integral->values = Sized(n);
@@ -1024,6 +1025,17 @@ void SettleDistributionsCount(ProjectCursor& c, CurveBlocksImage& m, bool memori
   m.qAxis.ReDimPreserve(m.rdim);
   m.twoThetaAxis.ReDimPreserve(m.rdim);
   m.gross.counts.ReDimPreserve(m.rdim);
+}
+
+void SettleIntegrals(ProjectCursor& c, CurveBlocksImage& m) {
+  // The program keeps the integral only with the curve it was made of: they go together.
+  IntegralImage& integral = m.fromCorrectedIntegral;
+  if (!integral.read || m.fromCorrected.read) return;
+  c.Note(c.Where("[Gross]", integral.line) +
+         ":\r\nThe integral of the gross distribution from the corrected pattern stands here, but the project holds "
+         "no gross distribution from the corrected pattern ([GrossFromCorrected]) that it is made of. The project "
+         "opens without the integral.");
+  integral = IntegralImage{};
 }
 
 bool DecodeCurveBlock(ProjectCursor& c, const std::string& keyword, CurveBlocksImage& m) {

@@ -87,6 +87,7 @@ struct MergedImage {
 // corrected pattern, weighted with the Q of each channel), as read.
 struct IntegralImage {
   bool read = false;
+  size_t line = 0;  // the line of its name
   VbArray<double> values;
   double max = 0;
   bool show = false;
@@ -136,6 +137,9 @@ bool DecodeCurveBlock(ProjectCursor& c, const std::string& keyword, CurveBlocksI
 // Once the file has been read: a count of the distributions above the channels of [Gross]
 // where no compare memory is kept (`memoriesKept`) is taken as those channels, with a note.
 void SettleDistributionsCount(ProjectCursor& c, CurveBlocksImage& m, bool memoriesKept);
+// Once the file has been read: the integral of the gross curve from the corrected pattern
+// without that curve ([GrossFromCorrected]) is not taken, with a note naming its line.
+void SettleIntegrals(ProjectCursor& c, CurveBlocksImage& m);
 
 // The memory a distribution's name gives ("Memory k", or "Memory-k" with `hyphen`), or 0.
 int NamedMemory(const std::string& name, bool hyphen);

@@ -1843,6 +1843,7 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
   }
   if (into.picksDrawnMeasure) PicksIntoOneMeasure(into);
   SettleDistributionsCount(c, into.curves, into.phases.memories && into.phases.memories->NCompareMemories > 0);
+  SettleIntegrals(c, into.curves);
   SettleFitTarget(c, into.phases);
   {
     ChoicesElsewhere e;

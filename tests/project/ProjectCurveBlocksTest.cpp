@@ -936,6 +936,33 @@ TEST_F(ProjectCurveBlocksTest, TheIntegralsOfTheGrossCurvesOpenAsSaved) {
                                  0),
             0u)
       << image.notes[0];
+  // The integral of the gross curve from the corrected pattern in a file without that curve
+  // (its block removed by a hand): not taken, with a note naming the integral's line; the copy
+  // saved opens without a word.
+  GrossFromCorrectedIntegralExistFlag = true;
+  GrossFromCorrectedIntegral = Array({5, 4, 3, 2, 1});
+  const std::string both = ProjectText();
+  const size_t from = both.find("\"[GrossFromCorrected]\""), to = both.find("\"[GrossFromCorrected End]\"");
+  ASSERT_NE(to, std::string::npos);
+  const std::string alone = both.substr(0, from) + both.substr(to + std::string("\"[GrossFromCorrected End]\"\r\n").size());
+  const size_t integral = alone.find("\"Gross from Corrected Integral\"");
+  ASSERT_NE(integral, std::string::npos);
+  image = ProjectImage::FromState(true);
+  ASSERT_NO_THROW(ReadProjectText(alone, "i.qve", image));
+  ASSERT_EQ(image.notes.size(), 1u);
+  EXPECT_EQ(image.notes[0], "i.qve, line " + std::to_string(LineAt(alone, integral)) +
+                                ", block [Gross]:\r\nThe integral of the gross distribution from the corrected pattern "
+                                "stands here, but the project holds no gross distribution from the corrected pattern "
+                                "([GrossFromCorrected]) that it is made of. The project opens without the integral.");
+  Clear();
+  image.Install();
+  EXPECT_FALSE(GrossFromCorrectedIntegralExistFlag);
+  EXPECT_TRUE(GrossIntegralExistFlag);
+  const std::string saved = ProjectText();
+  EXPECT_EQ(saved.find("Gross from Corrected Integral"), std::string::npos);
+  image = ProjectImage::FromState(true);
+  ASSERT_NO_THROW(ReadProjectText(saved, "i.qve", image));
+  EXPECT_TRUE(image.notes.empty()) << image.notes.front();
 }
 
 // The options kept in single precision up to the largest Single (the thresholds of the line
