@@ -263,6 +263,7 @@ bool FinishSplineAdjustment(ManualPointView& view) {
       if (ManualPointHooks.ApplyAdjustedBaseLine) applied = ManualPointHooks.ApplyAdjustedBaseLine();
     }
     if (!applied) return refused();
+    ProjectChanged = true;  // the corrected curves are saved with the project
     DirectBeamCorrectionModeFlag = false;
     StructureFactorCurve.Present = true;
     StructureFactorCurve.Shown = false;

@@ -522,5 +522,102 @@ TEST_F(PairCorrelationRefusals, AProjectSavedWhileACorrectionsKnotsWaitHoldsTheW
     }
 }
 
+// A correction asked for while another correction's knots wait (each order of the two, a knot
+// moved or not) is refused in words, the knots waiting on as they were; a project saved then,
+// and the work after their Cancel, are the project as it was opened. The second correction took
+// the first one's view for its start: its Cancel left the first one's axes and modes in the work,
+// and a project saved meanwhile held them.
+TEST_F(PairCorrelationRefusals, ACorrectionAskedForOverAnotherCorrectionsKnotsIsRefused) {
+  const std::string project = TempDir() + "qiq.qve", during = TempDir() + "during.qve";
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_TRUE(GrossExistFlag);
+  QiQFrom("Gross", Rdim / 2, {});
+  if (HasFatalFailure()) return;
+  QiQPrime();
+  if (HasFatalFailure()) return;
+  Saved(project);
+  const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  const std::string refusal =
+      "The knots of a correction wait on the chart: end them with OK or Cancel first. No action";
+  for (const char* first : {"mnuProcessDirect", "mnuProcessBaseline"})
+    for (const char* second : {"mnuProcessDirect", "mnuProcessBaseline"})
+      for (const bool moved : {false, true}) {
+        SCOPED_TRACE(std::string(first) + " then " + second + (moved ? ", a knot moved" : ""));
+        Open(project);
+        // Saved under the name the saves below use: the stores then differ by nothing but the work.
+        const std::string asOpened = Saved(during), openedStores = stores();
+        Chart(first)->trigger();
+        ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+        if (moved) {
+          bool cancel = false;
+          emit fChart->Chart()->PointSelected(NTombRows, 3, 0, cancel);
+          QTest::keyClick(fChart->Chart()->Plot(), Qt::Key_PageUp);
+          ASSERT_FALSE(SplineKnotMoves.empty());
+        }
+        const std::string waiting = stores();
+        QAction* again = Chart(second);
+        if (auto* menu = qobject_cast<QMenu*>(again->parent())) emit menu->aboutToShow();
+        ASSERT_TRUE(again->isEnabled());
+        plat.messages.clear();
+        plat.AnswerMsgBox(MsgResult::OK, refusal);
+        again->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(plat.PendingAnswers(), 0u);
+        EXPECT_EQ(plat.messages.size(), 1u);
+        ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart)) << "the first correction's knots were ended";
+        EXPECT_EQ(SplineKnotMoves.empty(), !moved);
+        EXPECT_EQ(StoreTextDifferences(stores(), waiting), "");
+        EXPECT_EQ(StoreTextDifferences(Saved(during), asOpened), "") << "the file holds a correction's view";
+        fChart->CmdCancelSpline->click();
+        QApplication::processEvents();
+        EXPECT_EQ(StoreTextDifferences(Saved(during), asOpened), "") << "the Cancel left a correction's view";
+        EXPECT_EQ(StoreTextDifferences(stores(), openedStores), "");
+      }
+}
+
+// A correction ended by its OK with its curves changed marks the project changed, so that File >
+// Exit or another project opened asks to save it; the OK of "Correct Intensity for Direct Beam"
+// left the project as unchanged and its work went without a question.
+TEST_F(PairCorrelationRefusals, ACorrectionEndedByItsOKMarksTheProjectChanged) {
+  const std::string project = TempDir() + "qiq.qve", after = TempDir() + "after.qve";
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_TRUE(GrossExistFlag);
+  QiQFrom("Gross", Rdim / 2, {});
+  if (HasFatalFailure()) return;
+  QiQPrime();
+  if (HasFatalFailure()) return;
+  const std::string asOpened = Saved(project);
+  int changedByTheOK = 0;
+  for (const char* correction : {"mnuProcessDirect", "mnuProcessBaseline"})
+    for (const bool moved : {false, true}) {
+      SCOPED_TRACE(std::string(correction) + (moved ? ", a knot moved" : ""));
+      Open(project);
+      ASSERT_FALSE(ProjectChanged);
+      Chart(correction)->trigger();
+      ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+      if (moved) {
+        bool cancel = false;
+        emit fChart->Chart()->PointSelected(NTombRows, 3, 0, cancel);
+        QTest::keyClick(fChart->Chart()->Plot(), Qt::Key_PageUp);
+      }
+      plat.answerUnscripted = true;
+      fChart->CmdOKSpline->click();
+      plat.answerUnscripted = false;
+      QApplication::processEvents();
+      const bool changed = ProjectChanged;
+      const bool ended = !fChart->FrmSpline->isVisibleTo(fChart);
+      if (!ended) {  // refused at a channel: as it was
+        fChart->CmdCancelSpline->click();
+        continue;
+      }
+      if (StoreTextDifferences(Saved(after), asOpened) == "") continue;
+      ++changedByTheOK;
+      EXPECT_TRUE(changed) << "the correction's work is not marked";
+    }
+  EXPECT_GT(changedByTheOK, 0) << "no correction of this work changed it";
+}
+
 }  // namespace
 }  // namespace qv::test
