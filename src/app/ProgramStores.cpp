@@ -479,7 +479,7 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(QiQMadeOf),
   PROJECT(RoNull), PROJECT(RNull), PROJECT(RoNullPickFlag), PROJECT(R_to_QConst), PROJECT(QAxisValidFlag),
   PROJECT(PeaksIdentified), PROJECT(PeaksExistFlag), PROJECT(PeakWidthFoundFlag), PROJECT(IdentifiedPeakCount),
-  PROJECT(PeakWidthInt), PROJECT(PeakSearchedDistr), PROJECT(FilterSigmaMultiplier), PROJECT(FirstDifference),
+  PROJECT(PeakWidthInt), PROJECT(PeakSearchedDistr), PROJECT(PeaksFoundOn), PROJECT(FilterSigmaMultiplier), PROJECT(FirstDifference),
   PROJECT(Filtered), PROJECT(SigmaOfFiltered), PROJECT(PeakHeightAtChannel), PROJECT(PeakToLeftMinRatio),
   PROJECT(FirstDifferenceMax), PROJECT(FilteredMax), PROJECT(SigmaOfFilteredMax), PROJECT(PeakTable),
   PROJECT(PeakHeights), PROJECT(PeakMaxIntensity), PROJECT(ValleyTable), PROJECT(ValleyHeights),

@@ -46,7 +46,7 @@ std::string RelativeIntensityText(double percent) {
 
 std::vector<std::string> PeakPositionLines() {
   std::vector<std::string> lines{"With " + NumText(CurrentPictureInfo.ScannerResolution) + " [dpi] and ",
-                                 "         L= " + CameraConstantText() + " [mmA]\r\n from " + PeakSearchedDistr,
+                                 "         L= " + CameraConstantText() + " [mmA]\r\n from " + PeaksFoundOn,
                                  "R [pix] d [A]"};
   for (long p = 1; p <= PeakCount(); ++p) {
     const double r = PeakTable(3 * p - 1);

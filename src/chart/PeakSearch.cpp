@@ -269,6 +269,7 @@ void FindPeak() {
       }
     }
     SearchOnce();
+    PeaksFoundOn = PeakSearchedDistr;
     OrderIdentifiedPeaks();
     RefreshShowCheckBoxes();
   } catch (const std::exception& e) {

@@ -442,7 +442,7 @@ namespace {
 // of), the peak search and the merging, the fit target with its memory number and the target
 // of the last fit, and the notices told of where a memory begins (keyed by its number).
 void FollowDeletionInReferences(int16_t k, int16_t count) {
-  for (std::string* name : {&BKGSource, &NetSource, &QiQSource, &QiQMadeOf.Source, &PeakSearchedDistr, &FitTo,
+  for (std::string* name : {&BKGSource, &NetSource, &QiQSource, &QiQMadeOf.Source, &PeakSearchedDistr, &PeaksFoundOn, &FitTo,
                             &FitMeasuredTarget, &MergeSource})
     FollowMemoryDeletion(*name, k, count);
   if (FitToMemoryNumber >= 1 && FitToMemoryNumber <= kMaxMemories)

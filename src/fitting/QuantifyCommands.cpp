@@ -307,7 +307,7 @@ void mnuQuantifyFit_Click() {
                     // the Wilson regions and the peak search they are formed from
                     NPeaksFound, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid, WilsonRegionMeasured,
                     WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2, PeaksIdentified, PeaksExistFlag,
-                    PeakWidthFoundFlag, IdentifiedPeakCount, PeakWidthInt, PeakSearchedDistr, FirstDifference,
+                    PeakWidthFoundFlag, IdentifiedPeakCount, PeakWidthInt, PeakSearchedDistr, PeaksFoundOn, FirstDifference,
                     // the source of Q*i(Q), which the options put in force follow to the fit target
                     QiQSource,
                     Filtered, SigmaOfFiltered, PeakHeightAtChannel, PeakToLeftMinRatio, FirstDifferenceMax,
@@ -376,7 +376,7 @@ void mnuQuantifyContinue_Click() {
     // background and the fit's results as they were.
     UserAbort = false;
     auto kept = KeptWithTheLimits(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
-                    BKGFittedMax, NBKGFitPoints, FitMeasuredArray, FitMeasuredTarget, QiQSource, PeakSearchedDistr,
+                    BKGFittedMax, NBKGFitPoints, FitMeasuredArray, FitMeasuredTarget, QiQSource, PeakSearchedDistr, PeaksFoundOn,
                     ModelledDistribution, DifferenceForModelled,
                     PartialModelledDistributions, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid,
                     WilsonRegionMeasured, WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2,

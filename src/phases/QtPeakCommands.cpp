@@ -65,7 +65,7 @@ void get_d_I() {
       return;
     }
     const std::vector<std::string> lines = PeakIntensityLines();
-    ReportLine("Peak-search is done in " + PeakSearchedDistr);
+    ReportLine("Peak-search is done in " + PeaksFoundOn);
     if (fChart) ShowLines(lines);
     for (const std::string& line : lines) ReportLine(line);
     ReportLine();
@@ -169,7 +169,7 @@ std::vector<double> PeakListContent() {
   const long n = std::clamp<long>(IdentifiedPeakCount, 0, kMaxTablePeaks);
   std::vector<double> c{static_cast<double>(n), PeakMaxIntensity, PeaksIdentified ? 1.0 : 0.0};
   for (long k = 1; k <= 3 * n; ++k) c.push_back(PeakTable(k)), c.push_back(PeakHeights(k));
-  for (char ch : PeakSearchedDistr) c.push_back(static_cast<unsigned char>(ch));
+  for (char ch : PeaksFoundOn) c.push_back(static_cast<unsigned char>(ch));
   return c;
 }
 

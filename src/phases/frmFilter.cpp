@@ -219,7 +219,7 @@ void frmFilter::CmdSearch_Click() {
   // report and the chart (with its table) as they were before the search.
   StoresKept kept(PeakTable, PeakHeights, IdentifiedPeakCount, PeakMaxIntensity, ValleyTable, ValleyHeights,
                   NPeaksInTable, Filtered, SigmaOfFiltered, FirstDifference, FilteredMax, SigmaOfFilteredMax,
-                  FirstDifferenceMax, PeaksIdentified, ShowPeaks, PeakSearchedDistr, FilterSigmaMultiplier,
+                  FirstDifferenceMax, PeaksIdentified, ShowPeaks, PeakSearchedDistr, PeaksFoundOn, FilterSigmaMultiplier,
                   PeakWidthInt, ProjectChanged);
   StoresKept measures(NPeaksFound, UpperChannel, PeakR, ValleyR, RedrawBeforePeakSearch, MinMaxFoundFlag,
                       MaxInRange, PeakWidth, Foundwidth, PeakWidthFoundFlag);

@@ -1093,6 +1093,11 @@ std::optional<bool> CurveBlocksImage::LimitSetting() const {
 
 bool CurveBlocksImage::PutsFitTarget() const { return distributions && gross.read && fitTarget.has_value(); }
 
+bool CurveBlocksImage::PutsPeakSearchChoice() const {
+  return distributions && gross.read && controlOptionsRead && controlOptions.size() >= kPeakSearchLine &&
+         std::holds_alternative<std::string>(controlOptions[kPeakSearchLine - 1]);
+}
+
 namespace {
 
 // The names a choice of a distribution can hold: the distributions of the channels a command

@@ -129,6 +129,9 @@ struct CurveBlocksImage {
   std::optional<bool> LimitSetting() const;
   // Whether Install() puts a fit target read from [ControlOptions] in force.
   bool PutsFitTarget() const;
+  // Whether Install() puts the distribution the next peak search takes, read from
+  // [ControlOptions], in force.
+  bool PutsPeakSearchChoice() const;
 };
 
 // Reads the block of `keyword` (its line taken) when it is one of the group; false for

@@ -1859,6 +1859,7 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
     SettleChoices(c, into.curves, e);
   }
   if (into.phases.fitted) into.phases.fitted->setsFitTarget = !into.curves.PutsFitTarget();
+  if (into.phases.peaks) into.phases.peaks->setsSearchChoice = !into.curves.PutsPeakSearchChoice();
   if (into.curves.distributions) into.phases.CompareRdim = into.curves.compareRdim;
   for (std::string& note : c.TakeNotes()) into.notes.push_back(std::move(note));
   if (heldProjectBlock) *heldProjectBlock = anyProjectBlock;

@@ -808,7 +808,7 @@ void CollectMarkerStructures() {
 PeaksImage PeaksImage::FromState() {
   PeaksImage m;
   m.PeaksIdentified = qv::PeaksIdentified;
-  m.PeakSearchedDistr = qv::PeakSearchedDistr;
+  m.PeakSearchedDistr = qv::PeaksFoundOn;
   m.ShowFirstDifference = qv::ShowFirstDifference;
   m.ShowFiltered = qv::ShowFiltered;
   m.ShowSigmaOfFiltered = qv::ShowSigmaOfFiltered;
@@ -846,7 +846,10 @@ PeaksImage PeaksImage::FromState() {
 
 void PeaksImage::Install() const {
   qv::PeaksIdentified = PeaksIdentified;
-  qv::PeakSearchedDistr = PeakSearchedDistr;
+  // The peaks' distribution; the next search's choice where the options' line does not give it
+  // (a file written before the two were told apart names the same distribution in both).
+  qv::PeaksFoundOn = PeakSearchedDistr;
+  if (setsSearchChoice) qv::PeakSearchedDistr = PeakSearchedDistr;
   qv::ShowFirstDifference = ShowFirstDifference;
   qv::ShowFiltered = ShowFiltered;
   qv::ShowSigmaOfFiltered = ShowSigmaOfFiltered;
@@ -895,7 +898,7 @@ T At(const VbArray<T>& a, long i) {
 void SavePeaks(ProjectWriter& w) {
   w.Begin("[Peaks]");
   w.Bool(PeaksIdentified);
-  w.Text(PeakSearchedDistr);
+  w.Text(PeaksFoundOn);
   w.Bool(ShowFirstDifference);
   w.Bool(ShowFiltered);
   w.Bool(ShowSigmaOfFiltered);

@@ -33,6 +33,9 @@ struct PeaksImage {
   bool PeaksIdentified = false;
   std::string PeakSearchedDistr;
   size_t sourceLine = 0;  // the line of PeakSearchedDistr in the file, 0 where none was read
+  // The distribution the peaks were found on is the next search's too, where [ControlOptions]
+  // does not give that choice.
+  bool setsSearchChoice = true;
   bool ShowFirstDifference = false, ShowFiltered = false, ShowSigmaOfFiltered = false;
   VbArray<double> FirstDifference, Filtered, SigmaOfFiltered;
   int16_t PeakCount = 0;

@@ -77,7 +77,7 @@ IntegrationKept::IntegrationKept(bool menus) : copy_(std::make_unique<Copy>()) {
          InterferenceFunction, BaseLineCurve, StructureFactorCurve, QiQCurve, QiQPrimeCurve, DirectBeamCorrectionCurve,
          QiQMadeOf);
   // Peaks, their search and the strongest ring.
-  s.Keep(PeaksIdentified, PeaksExistFlag, PeakWidthFoundFlag, IdentifiedPeakCount, PeakWidthInt, PeakSearchedDistr,
+  s.Keep(PeaksIdentified, PeaksExistFlag, PeakWidthFoundFlag, IdentifiedPeakCount, PeakWidthInt, PeakSearchedDistr, PeaksFoundOn,
          FirstDifference, Filtered, SigmaOfFiltered, PeakHeightAtChannel, PeakToLeftMinRatio, FirstDifferenceMax,
          FilteredMax, SigmaOfFilteredMax, PeakTable, PeakHeights, PeakMaxIntensity, ValleyTable, ValleyHeights,
          NPeaksInTable, RedrawBeforePeakSearch, MinMaxFoundFlag, MaxInRange, PeakWidth, Foundwidth, PeakR, ValleyR);

@@ -80,7 +80,11 @@ inline bool PeaksIdentified = false, PeaksExistFlag = false, PeakWidthFoundFlag 
 // The number of identified peaks in PeakTable (below); 0 when none.
 inline int16_t IdentifiedPeakCount = 0;
 inline int16_t PeakWidthInt = 5;
+// The distribution the next peak search takes (the peak-search window, the background's
+// source and the fit target choose it), and the one the peaks in hand were found on, which
+// the peak list's heading and the project's [Peaks] name.
 inline std::string PeakSearchedDistr = "Gross";
+inline std::string PeaksFoundOn = "Gross";
 inline float FilterSigmaMultiplier = 3;
 inline VbArray<double> FirstDifference, Filtered, SigmaOfFiltered, PeakHeightAtChannel, PeakToLeftMinRatio;
 inline double FirstDifferenceMax = 0, FilteredMax = 0, SigmaOfFilteredMax = 0;

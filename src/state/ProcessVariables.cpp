@@ -100,6 +100,7 @@ void ResetProcessVariables() {
   PeakWidthFoundFlag = false;
   ProjectRdim = 0;
   PeakSearchedDistr = "Gross";
+  PeaksFoundOn = "Gross";
   NextCompareMemory = 1;
   LowerChannel = 1;
   StructureExportFormat = "RMC";
@@ -187,6 +188,7 @@ void InitProcessRelatedVariables(int16_t channels) {
     BKGSource = "Gross";
     NetSource = "Gross";
     PeakSearchedDistr = "Gross";
+    PeaksFoundOn = "Gross";
     QiQSource = "Gross";
     MergeSource = "Gross";
     FitValidFlag = false;

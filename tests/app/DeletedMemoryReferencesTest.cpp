@@ -1461,7 +1461,6 @@ TEST_F(DeletedMemoryReferences, EachChoiceOfADistributionOpensKnownOrWithANote) 
                          {"distribution Q*i(Q) is calculated from", &QiQSource, QiQ},
                          {"distribution searched for peaks", &PeakSearchedDistr, Other}};
   for (size_t k = 0; k < 4; ++k) ASSERT_EQ(text.substr(from[k], to[k] - from[k]), "\"Gross\"");
-  const bool peaksKept = text.find("\r\n\"[Peaks]\"\r\n") != std::string::npos;
 
   const std::vector<std::string> fitTargets = FitTargetNames();
   const std::vector<std::string> values = ListedNamesAndDamagedCopies();
@@ -1482,9 +1481,10 @@ TEST_F(DeletedMemoryReferences, EachChoiceOfADistributionOpensKnownOrWithANote) 
       std::ofstream(damaged, std::ios::binary) << text.substr(0, from[k]) << '"' << v << '"' << text.substr(to[k]);
       const std::string notes = NotesOfOpening(damaged);
       const bool taken = known(v, choice[k].kind);
-      // The background's block names its source; every other choice opens as its line says.
-      // (The search of the integration left peaks: [Peaks] names the distribution searched.)
-      const std::string expected = k == 0 || (k == 3 && peaksKept) || !taken ? "Gross" : v;
+      // The background's block names its source; every other choice opens as its line says
+      // ([Peaks] names the distribution the integration's search found its peaks on, not the
+      // one the next search takes).
+      const std::string expected = k == 0 || !taken ? "Gross" : v;
       EXPECT_EQ(*choice[k].store, expected);
       const std::string line = damaged + ", line " + std::to_string(endLine - 3 + long(k)) + ", block [ControlOptions]";
       if (taken) EXPECT_EQ(notes, "");
@@ -1765,18 +1765,18 @@ TEST_F(DeletedMemoryReferences, AFitToAMemoryOfAnotherLengthKeepsEveryChannel) {
 
 
 // The peaks searched on a compare memory (the fit's estimate of the phases' scale searches the
-// memory fitted) and Q*i(Q) calculated from another memory: the project saved names the memory
-// searched in [Peaks] and in the options alike, and [QiQ] the source of Q*i(Q) and what it was
-// calculated from. Each of these three names of the blocks set to every name of the program's
-// lists, every compare-memory name of either spelling from 0 to 9 (the project holds memories 1
-// and 2), a damaged copy of each and nothing: a name a command can choose opens as it stands
-// (for what Q*i(Q) was calculated from, a distribution the list of Q*i(Q) offers: "Net" opened
-// so, and the base line then showed "Illegal value for QiQSource: Net"), in force over the
-// options' line, without a note; any other opens with a note naming the
-// file, line, block and value and the options' choice in its place (for what Q*i(Q) was
-// calculated from, the source [QiQ] names), or "Gross" where the options' line is damaged
-// alike. Opened here and in a freshly started program alike; the copy saved reopens the same
-// without a note.
+// memory fitted) and Q*i(Q) calculated from another memory: the project saved names the memory the peaks were
+// found on in [Peaks] (the options name the one the next search takes), and [QiQ] the source
+// of Q*i(Q) and what it was calculated from. Each of these three names of the blocks set to
+// every name of the program's lists, every compare-memory name of either spelling from 0 to 9
+// (the project holds memories 1 and 2), a damaged copy of each and nothing: a name a command
+// can choose opens as it stands (for what Q*i(Q) was calculated from, a distribution the list
+// of Q*i(Q) offers: "Net" opened so, and the base line then showed "Illegal value for
+// QiQSource: Net"; the source of Q*i(Q) in force over the options' line), without a note; any
+// other opens with a note naming the file, line, block and value and the options' choice in
+// its place (for what Q*i(Q) was calculated from, the source [QiQ] names), or "Gross" where the
+// options' line is damaged alike. Opened here and in a freshly started program alike; the copy
+// saved reopens the same without a note.
 TEST_F(DeletedMemoryReferences, TheNamesOfThePeaksAndQiQBlocksOpenKnownOrWithANote) {
   const auto lines = GoldAndSiliconLines();
   OpenRingsWithBackground(lines);
@@ -1787,9 +1787,12 @@ TEST_F(DeletedMemoryReferences, TheNamesOfThePeaksAndQiQBlocksOpenKnownOrWithANo
   FitBackgroundTo(1);
   if (HasFatalFailure()) return;
   ASSERT_EQ(NPeaksFound, 0);
+  // A phase analysis: the fit estimates the phases' scale on the memory's own valleys.
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
   QuantifyCommand("mnuQuantifyFit");
   ASSERT_TRUE(FitResultsExist);
   ASSERT_EQ(PeakSearchedDistr, "Memory 1");
+  ASSERT_EQ(PeaksFoundOn, "Memory 1");
   ASSERT_GT(IdentifiedPeakCount, 0);
   // Q*i(Q) of memory 2 through "Calculate Q*i(Q)", its list of sources and the structure
   // window's composition.
@@ -1849,7 +1852,7 @@ TEST_F(DeletedMemoryReferences, TheNamesOfThePeaksAndQiQBlocksOpenKnownOrWithANo
     std::string instead;  // what the options' line gives
   };
   const Name names[] = {
-      {"[Peaks]", "distribution searched for peaks", peaks, peakOption, Other, &PeakSearchedDistr, "Memory 1"},
+      {"[Peaks]", "distribution searched for peaks", peaks, peakOption, Other, &PeaksFoundOn, "Memory 1"},
       {"[QiQ]", "distribution Q*i(Q) is calculated from", qiq, qiqOption, QiQ, &QiQSource, "Memory-2"},
       {"[QiQ]", "distribution the Q*i(Q) was calculated from", madeOf, 0, QiQ, &QiQMadeOf.Source, "Memory-2"},
   };

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -28,6 +29,8 @@
 #include "common/NumberText.h"
 #include "phases/FitWindowFixture.h"
 #include "phases/frmFilter.h"
+#include "options/frmOptions.h"
+#include "app/QtChildWindow.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "support/ProgramState.h"
@@ -390,6 +393,69 @@ TEST_F(PeakSearchOfAMemory, ThePeakListFollowsTheSearchOfTheFitTarget) {
       EXPECT_EQ(std::stol(list->item(static_cast<int>(p) + 2)->text().toStdString()),
                 static_cast<long>(std::floor(PeakTable(3 * p - 1))))
           << "line of peak " << p;
+  }
+}
+
+// The peaks found on the gross distribution, then the next search chosen elsewhere (the
+// background fitted to memory 1 through its frame, the fit target chosen in the options
+// window: each makes memory 1 the distribution searched next), then a peak line deleted with
+// Backspace, the project saved and opened again: the list's heading and [Peaks] name the gross
+// distribution the peaks were found on, the choice of the next search stays memory 1. The
+// heading read "from Memory 1" over the gross distribution's peaks, and was saved so.
+TEST_F(PeakSearchOfAMemory, ThePeakListNamesTheDistributionItsPeaksWereFoundOn) {
+  const std::vector<double> G = OpenRingsForAPhaseAnalysis();
+  if (HasFatalFailure()) return;
+  LoadIntoMemory(1, {"scaled", [&G](long c) { return 0.5 * G[size_t(c)]; }, 1});
+  const std::string project = TempDir() + "peaks.qve", saved = TempDir() + "peaks-saved.qve";
+  Saved(project);
+  const auto heading = [] {
+    return fChart->d_values->count() > 1 ? fChart->d_values->item(1)->text().toStdString() : std::string();
+  };
+  // The name [Peaks] holds (its second line).
+  const auto peaksName = [](const std::string& file) {
+    std::istringstream in(file);
+    std::string line;
+    while (std::getline(in, line) && line.rfind("\"[Peaks]\"", 0) != 0) {}
+    std::getline(in, line), std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> choices{
+      {"the background's frame", [&] { FitBackgroundTo(1); }},
+      {"the options' fit target",
+       [&] {
+         Item("mnuQuantifyFitOptions")->trigger();
+         frmOptions* o = LoadedInstance<frmOptions>();
+         ASSERT_NE(o, nullptr);
+         o->SelectOptionsTab(4);
+         const auto items = o->LstFitTo->findItems("Memory 1", Qt::MatchExactly);
+         ASSERT_FALSE(items.isEmpty());
+         o->LstFitTo->setCurrentItem(items.front());
+         plat.answerUnscripted = true;
+         o->CmdOKFitParameters->click();
+         plat.answerUnscripted = false;
+       }},
+  };
+  for (const auto& [name, choose] : choices) {
+    SCOPED_TRACE(name);
+    Open(project);
+    const Found gross = GrossSearchedWith(5);
+    ASSERT_GT(gross.peaks.size(), 2u);
+    ASSERT_NE(heading().find("from Gross"), std::string::npos) << heading();
+    choose();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(PeakSearchedDistr, "Memory 1");
+    ASSERT_EQ(Text(Tables().peaks), Text(gross.peaks)) << "the choice searched anew";
+    fChart->d_values->clearSelection();
+    fChart->d_values->item(3)->setSelected(true);
+    QTest::keyClick(fChart->d_values, Qt::Key_Backspace);
+    ASSERT_EQ(Tables().peaks.size(), gross.peaks.size() - 1);
+    EXPECT_NE(heading().find("from Gross"), std::string::npos) << heading();
+    EXPECT_EQ(peaksName(Saved(saved)), "\"Gross\"");
+    Open(saved);
+    EXPECT_EQ(Text(Tables().peaks), Text(std::vector<double>(gross.peaks.begin() + 1, gross.peaks.end())));
+    EXPECT_NE(heading().find("from Gross"), std::string::npos) << heading();
+    EXPECT_EQ(PeakSearchedDistr, "Memory 1") << "the choice of the next search";
   }
 }
 
