@@ -76,6 +76,19 @@ class PairCorrelationRefusals : public QiQWindowsTest {
     fSampleInfo->TxtPixelSize->setText("100");
     fSampleInfo->CmdOKSample->click();
   }
+  // The ring picture calibrated and integrated, Q*i(Q) of Gross at half its channels and its
+  // prime step, saved as the project the tests open again (its text in *text).
+  void SaveQiQPrime(const std::string& project, std::string* text = nullptr) {
+    OpenFromFileMenu(WriteRingBmp());
+    CalibrateAndIntegrate();
+    ASSERT_TRUE(GrossExistFlag);
+    QiQFrom("Gross", Rdim / 2, {});
+    if (HasFatalFailure()) return;
+    QiQPrime();
+    if (HasFatalFailure()) return;
+    const std::string saved = Saved(project);
+    if (text) *text = saved;
+  }
 };
 
 // Every command of a menu (the entries of its submenus) by its object name and index.
@@ -327,14 +340,8 @@ TEST_F(PairCorrelationRefusals, WindowRefusedAfterItsBordersWerePickedKeepsTheBo
 // them, and the memories shown by the copy.
 TEST_F(PairCorrelationRefusals, ACorrectionsKnotsCancelledLeaveWhatACopyBesideDid) {
   const std::string project = TempDir() + "qiq.qve";
-  OpenFromFileMenu(WriteRingBmp());
-  CalibrateAndIntegrate();
-  ASSERT_TRUE(GrossExistFlag);
-  QiQFrom("Gross", Rdim / 2, {});
+  SaveQiQPrime(project);
   if (HasFatalFailure()) return;
-  QiQPrime();
-  if (HasFatalFailure()) return;
-  Saved(project);
   const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
   // A click on the point of a row of a series of the chart, as the mouse gives it.
   const auto click = [](int series, int row) {
@@ -394,14 +401,8 @@ TEST_F(PairCorrelationRefusals, ACorrectionsKnotsCancelledLeaveWhatACopyBesideDi
 // were lost to it, and to its refusal too (the electron scattering not calculated).
 TEST_F(PairCorrelationRefusals, ACorrectionAskedForOverTheArithmeticsKnotsIsRefusedAndKeepsThem) {
   const std::string project = TempDir() + "qiq.qve";
-  OpenFromFileMenu(WriteRingBmp());
-  CalibrateAndIntegrate();
-  ASSERT_TRUE(GrossExistFlag);
-  QiQFrom("Gross", Rdim / 2, {});
+  SaveQiQPrime(project);
   if (HasFatalFailure()) return;
-  QiQPrime();
-  if (HasFatalFailure()) return;
-  Saved(project);
   const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
   // The spline on the first distribution calculated and a knot raised with a key.
   const auto knotMoved = [this] {
@@ -460,14 +461,8 @@ TEST_F(PairCorrelationRefusals, ACorrectionAskedForOverTheArithmeticsKnotsIsRefu
 TEST_F(PairCorrelationRefusals, AProjectSavedWhileACorrectionsKnotsWaitHoldsTheWork) {
   const std::string project = TempDir() + "qiq.qve", during = TempDir() + "during.qve",
                     after = TempDir() + "after.qve";
-  OpenFromFileMenu(WriteRingBmp());
-  CalibrateAndIntegrate();
-  ASSERT_TRUE(GrossExistFlag);
-  QiQFrom("Gross", Rdim / 2, {});
+  SaveQiQPrime(project);
   if (HasFatalFailure()) return;
-  QiQPrime();
-  if (HasFatalFailure()) return;
-  Saved(project);
   const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
   enum Step { kNothing, kPicked, kMoved };
   for (const char* correction : {"mnuProcessDirect", "mnuProcessBaseline"})
@@ -529,14 +524,8 @@ TEST_F(PairCorrelationRefusals, AProjectSavedWhileACorrectionsKnotsWaitHoldsTheW
 // and a project saved meanwhile held them.
 TEST_F(PairCorrelationRefusals, ACorrectionAskedForOverAnotherCorrectionsKnotsIsRefused) {
   const std::string project = TempDir() + "qiq.qve", during = TempDir() + "during.qve";
-  OpenFromFileMenu(WriteRingBmp());
-  CalibrateAndIntegrate();
-  ASSERT_TRUE(GrossExistFlag);
-  QiQFrom("Gross", Rdim / 2, {});
+  SaveQiQPrime(project);
   if (HasFatalFailure()) return;
-  QiQPrime();
-  if (HasFatalFailure()) return;
-  Saved(project);
   const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
   const std::string refusal =
       "The knots of a correction wait on the chart: end them with OK or Cancel first. No action";
@@ -581,14 +570,9 @@ TEST_F(PairCorrelationRefusals, ACorrectionAskedForOverAnotherCorrectionsKnotsIs
 // left the project as unchanged and its work went without a question.
 TEST_F(PairCorrelationRefusals, ACorrectionEndedByItsOKMarksTheProjectChanged) {
   const std::string project = TempDir() + "qiq.qve", after = TempDir() + "after.qve";
-  OpenFromFileMenu(WriteRingBmp());
-  CalibrateAndIntegrate();
-  ASSERT_TRUE(GrossExistFlag);
-  QiQFrom("Gross", Rdim / 2, {});
+  std::string asOpened;
+  SaveQiQPrime(project, &asOpened);
   if (HasFatalFailure()) return;
-  QiQPrime();
-  if (HasFatalFailure()) return;
-  const std::string asOpened = Saved(project);
   int changedByTheOK = 0;
   for (const char* correction : {"mnuProcessDirect", "mnuProcessBaseline"})
     for (const bool moved : {false, true}) {
