@@ -45,6 +45,7 @@
 #include "state/FittingState.h"
 #include "support/ProgramState.h"
 #include "support/ListedNames.h"
+#include "support/ScaledGross.h"
 
 namespace qv::test {
 namespace {
@@ -56,12 +57,7 @@ class DeletedMemoryReferences : public FitWindowFixture {
   void LoadScaledGross(int factor) {
     const std::string name = "times" + std::to_string(factor) + "_k-Gross.dat";
     const std::string path = TempDir() + name;
-    std::ofstream out(path, std::ios::binary);
-    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : " << name << "]\"\r\n"
-        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
-        << "\"[Number of lines = " << Rdim << " ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
-    for (long c = 1; c <= Rdim; ++c) out << NumText(QAxis(c)) << "," << NumText(factor * Gross(c)) << ",0\r\n";
-    out.close();
+    WriteScaledGross(path, name, factor);
     plat.answerUnscripted = true;
     plat.AnswerFile(path, 1, "Open");
     fChart->MenuEntry("mnuFileLoadToIndividualMemory", NCompareMemories + 1)->trigger();

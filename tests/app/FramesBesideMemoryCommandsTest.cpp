@@ -40,6 +40,7 @@
 #include "state/SplineState.h"
 #include "support/CurveClick.h"
 #include "support/ProgramState.h"
+#include "support/ScaledGross.h"
 
 namespace qv::test {
 namespace {
@@ -50,11 +51,7 @@ class FramesBesideMemoryCommands : public QiQWindowsTest {
   std::string ScaledGrossFile(int factor) {
     const std::string name = "beside" + std::to_string(factor) + "_k-Gross.dat";
     const std::string path = TempDir() + name;
-    std::ofstream out(path, std::ios::binary);
-    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : " << name << "]\"\r\n"
-        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
-        << "\"[Number of lines = " << Rdim << " ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
-    for (long c = 1; c <= Rdim; ++c) out << NumText(QAxis(c)) << "," << NumText(factor * Gross(c)) << ",0\r\n";
+    WriteScaledGross(path, name, factor);
     return path;
   }
   // The file loaded through the File menu into memory m (the next one, or one in use: the
