@@ -108,6 +108,16 @@ std::string DrawnAxes(const ChartControlModel& chart) {
 
 class ProjectInAnotherProcessTest : public RichProjectTest {
  protected:
+  // The ring picture integrated, its maxima along the rings taken and every block of the
+  // project filled, drawn as a user sees the curves before saving them.
+  void EveryBlockShown() {
+    OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+    Chart("mnuProcessMaxOfRing");
+    FillEveryBlock();
+    if (HasFatalFailure()) return;
+    FillTomb();
+    ShowTomb();
+  }
   // True in the runs that this test program starts for a test.
   static bool Child() {
     return !Environment(kOpenVariable).empty() || !Environment(kNewPictureVariable).empty() ||
@@ -227,12 +237,8 @@ TEST_F(ProjectInAnotherProcessTest, EveryBlockOpensInAFreshlyStartedProgram) {
 // the first run's.
 TEST_F(ProjectInAnotherProcessTest, ANewProjectAfterAFullOneIsTheOneAFreshStartBegins) {
   if (Child()) GTEST_SKIP() << "the second run begins the project";
-  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
-  Chart("mnuProcessMaxOfRing");
-  FillEveryBlock();
+  EveryBlockShown();
   if (HasFatalFailure()) return;
-  FillTomb();
-  ShowTomb();
   ProjectChanged = true;
   plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
   const std::string picture = RingBmp("next.bmp", 56, 44, 12);
@@ -314,12 +320,8 @@ TEST_F(ProjectInAnotherProcessTest, AProjectOpenedAfterAFullOneHoldsOnlyItsFile)
   const std::string other = TempDir() + "other.qve";
   plat.AnswerFile(other, 1, "Save As");
   Pattern("mnuFileSaveWorking");
-  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
-  Chart("mnuProcessMaxOfRing");
-  FillEveryBlock();
+  EveryBlockShown();
   if (HasFatalFailure()) return;
-  FillTomb();
-  ShowTomb();
   const std::string full = TempDir() + "full.qve";
   plat.AnswerFile(full, 1, "Save As");
   Pattern("mnuFileSaveWorking");
@@ -370,12 +372,8 @@ std::vector<std::pair<size_t, size_t>> BlocksOf(const std::string& text) {
 // of the same file (or is refused as there, the full project staying).
 TEST_F(ProjectInAnotherProcessTest, AProjectWithoutAnyOneOfItsBlocksOpenedAfterAFullOneHoldsOnlyItsFile) {
   if (Child()) GTEST_SKIP() << "the fresh runs open the projects";
-  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
-  Chart("mnuProcessMaxOfRing");
-  FillEveryBlock();
+  EveryBlockShown();
   if (HasFatalFailure()) return;
-  FillTomb();
-  ShowTomb();
   const std::string full = TempDir() + "full.qve";
   plat.AnswerFile(full, 1, "Save As");
   Pattern("mnuFileSaveWorking");
