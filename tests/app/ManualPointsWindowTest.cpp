@@ -88,6 +88,18 @@ class ManualPointsWindowTest : public AllWindowsTest {
     bool cancel = false;
     emit fChart->Chart()->PointSelected(series, point, 0, cancel);
   }
+  // The arithmetic window shown again from the menu stores Gross times 2 into memory 2.
+  void GrossTimes2IntoMemory2() {
+    Item("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    ASSERT_TRUE(fMath->isVisible());
+    fMath->OptScale->click();
+    fMath->TxtScaleFactor->setText("2");
+    fMath->LstDist1->setCurrentRow(0);
+    fMath->LstResult->setCurrentRow(Row(fMath->LstResult, "Memory 2"));
+    fMath->CmdApplyMath->click();
+    ASSERT_EQ(NCompareMemories, 2);
+  }
   void Key(int code) { emit fChart->Chart()->KeyDown(code, 0); }
   double Cell(long row, long column) { return fChart->Chart()->Data(row, column); }
   double YRange() { return fChart->Chart()->Maximum(ChartAxisY) - fChart->Chart()->Minimum(ChartAxisY); }
@@ -315,24 +327,13 @@ TEST_F(ManualPointsWindowTest, TheKnotsFrameEndedLeavesWhatItDidNotDo) {
     ASSERT_NE(SplineKnotX(3), at);
     ASSERT_EQ(SelectedPoint, 5);
   };
-  const auto scaleIntoMemory2 = [this] {
-    Chart("mnuMath")->trigger();
-    ASSERT_NE(fMath, nullptr);
-    ASSERT_TRUE(fMath->isVisible());
-    fMath->OptScale->click();
-    fMath->TxtScaleFactor->setText("2");
-    fMath->LstDist1->setCurrentRow(0);
-    fMath->LstResult->setCurrentRow(Row(fMath->LstResult, "Memory 2"));
-    fMath->CmdApplyMath->click();
-    ASSERT_EQ(NCompareMemories, 2);
-  };
   const struct {
     const char* name;
     std::function<void()> beside;
   } besides[] = {
       {"nothing beside", [] {}},
       {"a memory copied from the Compare menu", [this] { Item("mnuDistributionGross")->trigger(); }},
-      {"the arithmetic window shown again storing into memory 2", scaleIntoMemory2},
+      {"the arithmetic window shown again storing into memory 2", [this] { GrossTimes2IntoMemory2(); }},
   };
   const std::string start = TempDir() + "knots.qve";
   Saved(start);
@@ -639,15 +640,7 @@ TEST_F(ManualPointsWindowTest, TheSplinesOKFinishesTheSplineItBeganWhateverTheWi
          Item("mnuMath")->trigger();
          fMath->OptScale->click();
        }, 2},
-      {"Gross times 2 stored into memory 2", [&] {
-         Item("mnuMath")->trigger();
-         fMath->OptScale->click();
-         fMath->TxtScaleFactor->setText("2");
-         fMath->LstDist1->setCurrentRow(0);
-         fMath->LstResult->setCurrentRow(Row(fMath->LstResult, "Memory 2"));
-         fMath->CmdApplyMath->click();
-         ASSERT_EQ(NCompareMemories, 2);
-       }, 3},
+      {"Gross times 2 stored into memory 2", [&] { GrossTimes2IntoMemory2(); }, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

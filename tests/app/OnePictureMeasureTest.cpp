@@ -187,6 +187,13 @@ class OnePictureMeasureTest : public RichProjectTest {
     Pattern("mnuCorrelationStart");
     ASSERT_NE(fCursor, nullptr);
   }
+  // With the cursor running: "Refine center with mirror spot" ticked, a click one pixel off
+  // the third spot (its mirror lies across the centre), then unticked.
+  static void RefineCentreOnAMirrorSpot(const RingCase& k) {
+    fCursor->ChkRefineCenterWithMirrorSpot->click();
+    ClickAt(std::round(k.X + kSpots[2][0]) - 1, std::round(k.Y + kSpots[2][1]) + 1);
+    fCursor->ChkRefineCenterWithMirrorSpot->click();
+  }
   void StopCursor() {
     emit MenuItem(fSAED, "mnuProcess")->menu()->aboutToShow();
     Pattern("mnuCorrelationStop");
@@ -472,9 +479,7 @@ TEST_F(OnePictureMeasureTest, EveryRoadFixesTheSameCentreAndEveryReadingAgrees) 
       NearTheCentre(k);
       StartCursor();
       if (HasFatalFailure()) return;
-      fCursor->ChkRefineCenterWithMirrorSpot->click();
-      ClickAt(std::round(k.X + kSpots[2][0]) - 1, std::round(k.Y + kSpots[2][1]) + 1);
-      fCursor->ChkRefineCenterWithMirrorSpot->click();
+      RefineCentreOnAMirrorSpot(k);
       StopCursor();  // the centre refined is fixed, and integrated at once
       ExpectTheMeasure(k, 0.05);
     }
@@ -638,9 +643,7 @@ TEST_F(OnePictureMeasureTest, ACommandAnsweredCancelLeavesTheCursorWithItsRefine
 
   StartCursor();
   if (HasFatalFailure()) return;
-  fCursor->ChkRefineCenterWithMirrorSpot->click();
-  ClickAt(std::round(k.X + kSpots[2][0]) - 1, std::round(k.Y + kSpots[2][1]) + 1);
-  fCursor->ChkRefineCenterWithMirrorSpot->click();
+  RefineCentreOnAMirrorSpot(k);
   ASSERT_TRUE(CursorCentreRefined);
   ASSERT_GT(std::hypot(CursorRefinedCentreX - CurrentPictureInfo.IntegrationCentreX,
                        CursorRefinedCentreY - CurrentPictureInfo.IntegrationCentreY), 0.3);
@@ -775,9 +778,7 @@ TEST_F(OnePictureMeasureTest, NoCommandButTheStopEndsTheCursorHoldingARefinedCen
     fSAED->BringToFront();
     StartCursor();
     if (HasFatalFailure()) return;
-    fCursor->ChkRefineCenterWithMirrorSpot->click();
-    ClickAt(std::round(k.X + kSpots[2][0]) - 1, std::round(k.Y + kSpots[2][1]) + 1);
-    fCursor->ChkRefineCenterWithMirrorSpot->click();
+    RefineCentreOnAMirrorSpot(k);
     ASSERT_TRUE(CursorCentreRefined);
     ProjectChanged = false;
   };

@@ -58,6 +58,7 @@
 #include "state/ProjectState.h"
 #include "support/ButtonClick.h"
 #include "support/ProgramState.h"
+#include "support/ScaledGross.h"
 
 namespace qv::test {
 namespace {
@@ -358,13 +359,7 @@ TEST_F(FitWindow, FitAndContinueCancelledAtAnyStepAfterAFitLeaveTheWork) {
   FTOL = 1e-3;
   // A compare memory holding the gross curve over channels 100 to 200 only.
   const std::string path = TempDir() + "part_k-Gross.dat";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : part_k-Gross.dat]\"\r\n"
-        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
-        << "\"[Number of lines = 101 ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
-    for (long c = 100; c <= 200; ++c) out << NumText(QAxis(c)) << "," << NumText(Gross(c)) << ",0\r\n";
-  }
+  WriteScaledGross(path, "part_k-Gross.dat", 1, 100, 200);
   plat.answerUnscripted = true;
   plat.AnswerFile(path, 1, "Open");
   fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
@@ -424,13 +419,7 @@ TEST_F(FitWindow, ContinueAfterAnotherFitTargetWasChosenRefuses) {
   QuantifyCommand("mnuQuantifyFit");
   ASSERT_TRUE(FitResultsExist);
   const std::string path = TempDir() + "thrice_k-Gross.dat";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : thrice_k-Gross.dat]\"\r\n"
-        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
-        << "\"[Number of lines = " << Rdim << " ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
-    for (long c = 1; c <= Rdim; ++c) out << NumText(QAxis(c)) << "," << NumText(3 * Gross(c)) << ",0\r\n";
-  }
+  WriteScaledGross(path, "thrice_k-Gross.dat", 3);
   plat.answerUnscripted = true;
   plat.AnswerFile(path, 1, "Open");
   fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();

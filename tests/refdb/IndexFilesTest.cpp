@@ -47,6 +47,21 @@ class IndexFiles : public ScriptedTest {
     plat.AnswerMsgBox(MsgResult::OK, "Index generation completed");
     ASSERT_TRUE(BuildPdfIndexFiles());
   }
+  // An index built from one card, then the card file gone from the database folder and another
+  // of two cards standing in its subfolder "elsewhere/": the index file of the names as built,
+  // the database folder in use and that subfolder.
+  struct MovedCardFile {
+    std::string old, folder, elsewhere;
+  };
+  MovedCardFile IndexBuiltThenCardFileMoved() {
+    Cards({CardRecord("Fe2 O3", "000001", '7')});
+    Build();
+    MovedCardFile m{Bytes(IndexFileName(8)), Drive_Pdf + Path_Pdf, Path_Pdf + "elsewhere/"};
+    std::filesystem::create_directory(m.elsewhere);
+    std::filesystem::remove(Path_Pdf + "Pdf2.dat");
+    WriteCardFile(m.elsewhere + "Pdf2.dat", {CardRecord("Si O2", "000001", '7'), CardRecord("Si", "000002", '7')});
+    return m;
+  }
 };
 
 TEST(ElementSymbols, TheTableIsThePeriodicTable) {
@@ -132,13 +147,7 @@ TEST_F(IndexFiles, ACardFileRefusedLeavesTheDatabaseFolder) {
 // of the settings goes back where it was, as at the dialog's Cancel, and the old set stays; it
 // stayed at the located file's folder. A build that completes keeps the located folder.
 TEST_F(IndexFiles, ABuildThatDoesNotCompleteLeavesTheDatabaseFolder) {
-  Cards({CardRecord("Fe2 O3", "000001", '7')});
-  Build();
-  const std::string old = Bytes(IndexFileName(8));
-  const std::string folder = Drive_Pdf + Path_Pdf, elsewhere = Path_Pdf + "elsewhere/";
-  std::filesystem::create_directory(elsewhere);
-  std::filesystem::remove(Path_Pdf + "Pdf2.dat");
-  WriteCardFile(elsewhere + "Pdf2.dat", {CardRecord("Si O2", "000001", '7'), CardRecord("Si", "000002", '7')});
+  const auto [old, folder, elsewhere] = IndexBuiltThenCardFileMoved();
   const auto locate = [&] {
     plat.AnswerMsgBox(MsgResult::OK, "You do not seem to have a legal copy");
     plat.AnswerFile(elsewhere + "Pdf2.dat", 1, "Open Pdf2 database");
@@ -181,13 +190,7 @@ TEST_F(IndexFiles, ABuildThatDoesNotCompleteLeavesTheDatabaseFolder) {
 // leaves that folder, which the next start reads, in force; put back, this run worked in
 // another folder than the settings saved name. Without the OK the folder goes back.
 TEST_F(IndexFiles, ALocatedFolderSavedByTheOptionsOKStaysWhenTheBuildIsInterrupted) {
-  Cards({CardRecord("Fe2 O3", "000001", '7')});
-  Build();
-  const std::string old = Bytes(IndexFileName(8));
-  const std::string folder = Drive_Pdf + Path_Pdf, elsewhere = Path_Pdf + "elsewhere/";
-  std::filesystem::create_directory(elsewhere);
-  std::filesystem::remove(Path_Pdf + "Pdf2.dat");
-  WriteCardFile(elsewhere + "Pdf2.dat", {CardRecord("Si O2", "000001", '7'), CardRecord("Si", "000002", '7')});
+  const auto [old, folder, elsewhere] = IndexBuiltThenCardFileMoved();
   const auto saved = [] {
     return Plat().GetSetting(kSettingsApp, kSettingsSection, "Drive_Pdf", "") +
            Plat().GetSetting(kSettingsApp, kSettingsSection, "Path_Pdf", "");
