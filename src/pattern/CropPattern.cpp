@@ -34,15 +34,17 @@ namespace {
 constexpr const char* kBmpFilter = "All Files (*.*)|*.*|Bitmap Files(*.bmp)|*.bmp";
 constexpr const char* kDatFilter = "All Files (*.*)|*.*|Real*4 Files(*.dat)|*.dat";
 
-// The common save dialog of the selection commands; empty when cancelled.
-std::string AskSave(const std::string& title, const std::string& name, const char* filter) {
+// The common save dialog of the selection commands, opened in folder (by default the output
+// folder); empty when cancelled.
+std::string AskSave(const std::string& title, const std::string& name, const char* filter,
+                    const std::string& folder = Drive_output + Path_output) {
   FileDialogRequest rq;
   rq.save = true;
   rq.title = title;
   rq.fileName = name;
   rq.filter = filter;
   rq.filterIndex = 2;
-  rq.initDir = Drive_output + Path_output;
+  rq.initDir = folder;
   rq.overwritePrompt = true;
   const FileDialogResult res = Plat().FileDialog(rq);
   return res.cancelled ? std::string() : res.fileName;
@@ -143,15 +145,22 @@ void mnuFileSaveSelection_Click() {
         FNameBmpOut = writing = bmp;
         Status("Saving rendering file of the selected area. Please wait ...");
         ErrorOccurred = false;
-        SaveClipBmp();
+        // The data file is asked for before the rendering is written (in the rendering's
+        // folder): a save given up in either dialog writes nothing.
+        std::string dat;
+        const bool written = SaveClipBmp([&] {
+          std::string drive = Drive_output, path = Path_output;
+          FollowFolderOf(bmp, drive, path);
+          dat = AskSave("Save true data of the selected area as ... ", FloatCopyName(bmp, ClipSize[0], ClipSize[1]),
+                        kDatFilter, drive + path);
+          return !dat.empty();
+        });
         FNameBmpOut = renderingBefore;
         if (!ErrorOccurred) {
-          FollowFolderOf(bmp, Drive_output, Path_output);
-          const std::string dat = AskSave("Save true data of the selected area as ... ",
-                                          FloatCopyName(bmp, ClipSize[0], ClipSize[1]), kDatFilter);
-          if (dat.empty()) {
+          if (!written) {
             UserAbort = true;
           } else {
+            FollowFolderOf(bmp, Drive_output, Path_output);
             Status("Saving true data of the selected area. Please wait ...");
             std::string name = writing = dat;
             WriteReal4Dat(name);
@@ -214,24 +223,27 @@ bool CropToRectangularSelection() {
         if (!bmp.empty()) Status("Saving rendering file for Cropped area into a temporary file. Please wait ...");
       }
       bool go = !bmp.empty();
+      // The data file kept beside the rendering is asked for before the rendering is written:
+      // a crop given up in its dialog writes nothing.
+      const bool keepsData = KeepBmpFlag || CumulationActive;
+      std::string dat;
       if (go) {
         FNameBmpOut = bmp;
-        SaveClipBmp();
-        go = !ErrorOccurred;
+        go = SaveClipBmp(keepsData ? std::function<bool()>([&] {
+          dat = AskSave(CumulationActive ? "Save the common part of cumulated data as ... "
+                                         : "Save true data of the selected area as ... ",
+                        FloatCopyName(bmp, ClipSize[0], ClipSize[1]), kDatFilter);
+          return !dat.empty();
+        })
+                                   : std::function<bool()>()) &&
+             !ErrorOccurred;
       }
-      if (go && (KeepBmpFlag || CumulationActive)) {
-        const std::string dat = AskSave(
-            CumulationActive ? "Save the common part of cumulated data as ... " : "Save true data of the selected area as ... ",
-            FloatCopyName(bmp, ClipSize[0], ClipSize[1]), kDatFilter);
-        if (dat.empty()) {
-          go = false;
-        } else {
-          Status(CumulationActive ? "Saving the common part of cumulated data. Please wait ..."
-                                  : "Saving true data of the selected area. Please wait ...");
-          std::string name = dat;
-          WriteReal4Dat(name);
-          go = !ErrorOccurred;
-        }
+      if (go && keepsData) {
+        Status(CumulationActive ? "Saving the common part of cumulated data. Please wait ..."
+                                : "Saving true data of the selected area. Please wait ...");
+        std::string name = dat;
+        WriteReal4Dat(name);
+        go = !ErrorOccurred;
       }
       if (go) {
         PreprocessingOnly = true;

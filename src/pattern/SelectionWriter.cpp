@@ -77,7 +77,7 @@ bool ComposeClipBmp(const VbArray2<float>& px, const SelectionLimitsRecord& sel,
   return true;
 }
 
-void SaveClipBmp() {
+bool SaveClipBmp(const std::function<bool()>& beforeWriting) {
   auto& sl = SelectionLimits;
   // The clip's size and levels are taken with its rendering: a write that fails or is
   // stopped leaves them as they were.
@@ -97,7 +97,7 @@ void SaveClipBmp() {
   } kept;
   try {
     CheckSelectionLimits(sl.XMin, sl.YMin, sl.XMax, sl.YMax, ErrorOccurred);
-    if (ErrorOccurred) return;
+    if (ErrorOccurred) return false;
     ClipSize = {static_cast<int16_t>(sl.XMax - sl.XMin + 1), static_cast<int16_t>(sl.YMax - sl.YMin + 1)};
     ClipRowStride = static_cast<int16_t>((ClipSize[0] + 3) / 4 * 4);
     const long hc = ClipSize[1];
@@ -115,17 +115,25 @@ void SaveClipBmp() {
       Plat().ShowCancelPanel(false);
       UserAbort = true;
       ErrorOccurred = true;
-      return;
+      return false;
     }
+    // A name that cannot be written is told before the command asks for anything more; the
+    // file takes its name only once nothing is left to ask.
     AtomicFile out(FNameBmpOut);
     out.WriteBytes(file.data(), file.size());
+    if (beforeWriting) {
+      EndBusy("Status");
+      if (!beforeWriting()) return false;
+    }
     out.Commit();
     kept.written = true;
     EndBusy("Status");
+    return true;
   } catch (const std::exception& e) {
     EndBusy("Status");
     MsgBox(ErrorMessageText("SaveClipBmp", ": ", ErrNumber(e), ErrDescription(e), false));
     ErrorOccurred = true;
+    return false;
   }
 }
 

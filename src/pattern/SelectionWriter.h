@@ -28,7 +28,11 @@ bool ComposeClipBmp(const VbArray2<float>& px, const SelectionLimitsRecord& sel,
 
 // Writes the current selection of PatternPixels to FNameBmpOut (CheckSelectionLimits
 // first). Sets ClipSize, ClipRowStride, ImageMinLevel and ImageMaxLevel. A cancel (UserAbort)
-// or a failure writes nothing and sets ErrorOccurred.
-void SaveClipBmp();
+// or a failure writes nothing and sets ErrorOccurred. beforeWriting, when given, runs once
+// the rendering is made (ClipSize set) and before anything is written: the command asks
+// there for the files that go with it, and false gives the save up, nothing written and no
+// flag set. A name that cannot be written fails before it runs. True when the file was
+// written.
+bool SaveClipBmp(const std::function<bool()>& beforeWriting = {});
 
 }  // namespace qv

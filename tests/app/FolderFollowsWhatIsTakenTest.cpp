@@ -97,6 +97,8 @@ struct Road {
   bool endsSelection = false;  // the command ends the rectangle selection on every way out
   // A load: writes a file the road takes (none for a save).
   std::function<void(const std::string&)> good;
+  // A save that asks for a second file once its first is taken: its answer.
+  std::function<void(const std::string&)> second;
   // The stores of the work the road must leave on a Cancel or a failure.
   std::string Work() const {
     return endsSelection ? WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "SelectionFlags"})
@@ -148,7 +150,10 @@ class FolderFollowsWhatIsTakenTest : public ProjectWindowsTest {
         case Answer::NotReadable:
           plat.AnswerFile(elsewhere + "none" + road.ext, 2);
           break;
-        case Answer::Taken: plat.AnswerFile(written, 2); break;
+        case Answer::Taken:
+          plat.AnswerFile(written, 2);
+          if (road.second) road.second(written);
+          break;
       }
       plat.messages.clear();
       plat.answerUnscripted = true;  // the messages told, a dialog opened again cancelled
@@ -246,7 +251,10 @@ TEST_F(FolderFollowsWhatIsTakenTest, EverySaveMovesItsFolderOnlyOnceItsFileIsWri
          if (!Menu(fSAED, "mnuEditSelectRectangle")->isChecked()) Pattern("mnuEditSelectRectangle");
          DragOnPattern(20, 20, 60, 50);
        },
-       false, nullptr},
+       false, nullptr,
+       [this](const std::string& written) {
+         plat.AnswerFile(written + ".dat", 2, "Save true data of the selected area as ... ");
+       }},
       {"document", &Drive_output, &Path_output, ".rtf", true, true,
        [] {
          ReportLine("Peak list");

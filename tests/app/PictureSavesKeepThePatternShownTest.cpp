@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "pattern/PatternView.h"
 #include "pattern/QtPatternPicture.h"
 #include "support/PatternDrag.h"
+#include "state/PatternState.h"
+#include "support/ProgramState.h"
 
 namespace qv::test {
 namespace {
@@ -53,7 +57,7 @@ TEST_F(PictureSavesKeepThePatternShownTest, TheShowMenuStillOffersTheOtherRender
          Pattern("mnuEditSelectRectangle");
          DragOnPattern(20, 20, 60, 50);
          plat.AnswerFile(file, 2, "Save rendering file of the selected area as ... ");
-         plat.CancelFile("Save true data of the selected area as ... ");
+         plat.AnswerFile(file + ".dat", 2, "Save true data of the selected area as ... ");
          Pattern("mnuFileSaveSelection");
        }},
   };
@@ -75,6 +79,54 @@ TEST_F(PictureSavesKeepThePatternShownTest, TheShowMenuStillOffersTheOtherRender
   Pattern("mnuShowOriginal");
   EXPECT_EQ(FNameBmpOut, CurrentPictureInfo.FileForDisplay.FullPathNameAndExt);
   EXPECT_TRUE(Menu(fSAED, "mnuShowCorrected")->isEnabled());
+}
+
+// The rectangular selection saved, or cropped with its files kept, answered in the rendering's
+// dialog and given up in the data file's: nothing is written (a file of the rendering's name
+// keeps its bytes), the rectangle stays selected and every store is as before. The rendering
+// was written before the second dialog and stayed on disk.
+TEST_F(PictureSavesKeepThePatternShownTest, ASelectionSaveGivenUpAtItsDataFileWritesNothing) {
+  OpenAndIntegrate(RingBmp("ring.bmp", 128, 128, 40));
+  const bool keepBmp = KeepBmpFlag;
+  const struct {
+    const char* name;
+    const char* command;
+    const char* rendering;  // the titles of the two dialogs
+    const char* data;
+    bool keepFiles;  // the setting that keeps the crop's rendering and data file
+  } roads[] = {{"Save Rectangular Selection", "mnuFileSaveSelection", "Save rendering file of the selected area as ... ",
+                "Save true data of the selected area as ... ", false},
+               {"Crop Pattern To Rectangular Selection", "mnuFileCrop", "Save rendering file for Cropped area as ... ",
+                "Save true data of the selected area as ... ", true}};
+  int n = 0;
+  for (const auto& road : roads)
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(road.name) + (existing ? ", over a file of that name" : ""));
+      KeepBmpFlag = road.keepFiles;
+      if (!Menu(fSAED, "mnuEditSelectRectangle")->isChecked()) Pattern("mnuEditSelectRectangle");
+      DragOnPattern(20, 20, 60, 50);
+      ASSERT_TRUE(Menu(fSAED, road.command)->isEnabled());
+      const std::string file = TempDir() + "given_up" + std::to_string(++n) + ".bmp";
+      if (existing) std::ofstream(file, std::ios::binary) << "the user's own";
+      const auto stores = [] { return WorkStoresBut(); };
+      const std::string before = stores();
+      plat.messages.clear();
+      plat.AnswerFile(file, 2, road.rendering);
+      plat.CancelFile(road.data);
+      Pattern(road.command);
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_EQ(plat.messages, std::vector<std::string>{});
+      if (existing) {
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "the user's own")
+            << "the file of that name was overwritten";
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(file)) << "the rendering was written";
+      }
+      EXPECT_TRUE(Menu(fSAED, road.command)->isEnabled()) << "the rectangle is no longer selected";
+      EXPECT_EQ(StoreTextDifferences(stores(), before), "");
+    }
+  KeepBmpFlag = keepBmp;
 }
 
 }  // namespace
