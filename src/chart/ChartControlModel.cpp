@@ -568,6 +568,7 @@ ChartHit ChartControlModel::HitTest(const ChartPixelFrame& frame, double px, dou
   BuildPoints();
   ChartHit best;
   double bestDist = INFINITY;
+  bool bestUnderMarker = false;
   for (int s = static_cast<int>(columnCount_); s >= 1; --s) {
     if (!SeriesDrawn(s)) continue;
     const ChartSeriesPoints& p = points_[static_cast<size_t>(s - 1)];
@@ -576,6 +577,8 @@ ChartHit ChartControlModel::HitTest(const ChartPixelFrame& frame, double px, dou
     const bool line = st.ShowLine && st.PenStyle != ChartPenNull;
     const bool markers = st.ShowMarkers && st.MarkerVisible && st.MarkerStyle != ChartMarkerNull;
     const double pointTol = markers ? std::max(tolerance, st.MarkerSize / frame.TwipsPerPixel / 2) : tolerance;
+    // The half size of a drawn marker, and a pixel more for the click's rounding.
+    const double markerCover = markers ? std::max(2.0, st.MarkerSize / frame.TwipsPerPixel) / 2 + 1 : -1;
     double pointDist = INFINITY, lineDist = INFINITY;
     size_t nearest = 0;
     double prevX = 0, prevY = 0;
@@ -593,8 +596,14 @@ ChartHit ChartControlModel::HitTest(const ChartPixelFrame& frame, double px, dou
     const bool onPoint = pointDist <= pointTol;
     const bool onLine = lineDist <= tolerance;
     if (!onPoint && !onLine) continue;
-    const double d = onPoint ? std::min(pointDist, lineDist) : lineDist;
-    if (d < bestDist) {  // ties keep the later series, drawn on top
+    // A marker drawn under the pointer takes the click before any curve passing by (the knots
+    // of a spline lie on the curve they adjust, whose line runs through them however near the
+    // click is to a knot); otherwise the nearest point or line within tolerance.
+    const bool underMarker = onPoint && pointDist <= markerCover;
+    const double d = underMarker ? pointDist : std::min(pointDist, lineDist);
+    if ((underMarker && !bestUnderMarker) || (underMarker == bestUnderMarker && d < bestDist)) {
+      // ties keep the later series, drawn on top
+      bestUnderMarker = underMarker;
       bestDist = d;
       best.Series = s;
       best.DataPoint = p.Rows[nearest];

@@ -327,8 +327,9 @@ class ChartControlModel {
   // The drawable points of a series (empty for a series that draws nothing).
   const ChartSeriesPoints& SeriesPoints(int series) const;
 
-  // The series under pixel (px, py): the nearest drawn line or point within tolerance
-  // pixels (a marker counts over its size); on a tie the later series, drawn on top, wins.
+  // The series under pixel (px, py): a marker drawn under the pixel (the nearest) before any
+  // other, else the nearest line or point within tolerance pixels (a marker counts over its
+  // size); on a tie the later series, drawn on top, wins.
   ChartHit HitTest(const ChartPixelFrame& frame, double px, double py, double tolerance) const;
 
  protected:

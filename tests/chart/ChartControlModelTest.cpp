@@ -233,5 +233,92 @@ TEST(ChartHitTest, FindsNearestPointOrLineOfTheTopSeries) {
   EXPECT_EQ(m.HitTest(f, 100, 0, 6).Series, 1);
 }
 
+// The knots of a spline drawn as markers on the steep curve they adjust: a click near a
+// knot, where the curve's line runs nearer than the knot's centre, takes the knot; a click on
+// the line away from the knots takes the curve.
+TEST(ChartHitTest, AMarkerTakesTheClickBeforeALineRunningNearer) {
+  ChartControlModel m;
+  VbArray2<double> t(1, 3, 1, 4);
+  const double x[] = {0, 1, 2}, curve[] = {0, 5, 10};
+  for (int r = 1; r <= 3; ++r) {
+    t(r, 1) = t(r, 3) = x[r - 1];
+    t(r, 2) = t(r, 4) = curve[r - 1];
+  }
+  m.SetChartData(t);
+  m.SetShowLine(3, false);
+  m.SetShowMarkers(3, true);
+  ChartPixelFrame f;
+  f.Left = 0;
+  f.Top = 0;
+  f.Width = 200;
+  f.Height = 100;
+  f.X = {0, 2, 2};
+  f.Y = {0, 10, 5};
+  f.TwipsPerPixel = 15;
+  ASSERT_DOUBLE_EQ(ChartPixelX(f, 1), 100);
+  ASSERT_DOUBLE_EQ(ChartPixelY(f, 5), 50);
+  // The line from (0, 100) to (200, 0) px runs through the knot at (100, 50): for a click
+  // beside the knot on either side, the line is nearer than the knot's centre.
+  for (const auto& [px, py] : {std::pair{101.0, 50.0}, std::pair{99.0, 50.0}, std::pair{100.0, 52.0},
+                               std::pair{102.0, 51.0}}) {
+    SCOPED_TRACE(std::to_string(px) + ", " + std::to_string(py));
+    const ChartHit h = m.HitTest(f, px, py, 6);
+    EXPECT_EQ(h.Series, 3);
+    EXPECT_EQ(h.DataPoint, 2);
+    EXPECT_TRUE(h.OnPoint);
+  }
+  const ChartHit h = m.HitTest(f, 150, 25, 6);
+  EXPECT_EQ(h.Series, 1);
+  EXPECT_FALSE(h.OnPoint);
+}
+
+// A curve whose points are far apart (a memory read at another spacing) running a few pixels
+// beside a dense curve and the knots marked on it: the line under the pointer takes the click
+// over a point or a knot beside it; only a knot drawn under the pointer goes before it.
+TEST(ChartHitTest, TheNearestCurveTakesTheClickUnlessAMarkerIsUnderThePointer) {
+  ChartControlModel m;
+  VbArray2<double> t(1, 4, 1, 6);
+  // The dense curve (series 1), its knots (series 3, none at row 3) and the sparse curve
+  // (series 5), 4 pixels above the dense one, with points only at its ends.
+  const double x[] = {0, 1, 1.5, 2}, curve[] = {0, 5, 7.5, 10}, knotX[] = {0, 1, 1, 2}, knotY[] = {0, 5, 5, 10},
+               sparseX[] = {0, 0, 2, 2}, sparseY[] = {0.4, 0.4, 10.4, 10.4};
+  for (int r = 1; r <= 4; ++r) {
+    t(r, 1) = x[r - 1];
+    t(r, 2) = curve[r - 1];
+    t(r, 3) = knotX[r - 1];
+    t(r, 4) = knotY[r - 1];
+    t(r, 5) = sparseX[r - 1];
+    t(r, 6) = sparseY[r - 1];
+  }
+  m.SetChartData(t);
+  m.SetShowLine(3, false);
+  m.SetShowMarkers(3, true);
+  ChartPixelFrame f;
+  f.Left = 0;
+  f.Top = 0;
+  f.Width = 200;
+  f.Height = 100;
+  f.X = {0, 2, 2};
+  f.Y = {0, 10, 5};
+  f.TwipsPerPixel = 15;  // the knots' markers 6 pixels wide
+  const struct {
+    double px, py;
+    int series;
+    bool onPoint;
+  } clicks[] = {
+      {150, 21, 5, false},  // on the sparse line, the dense curve's point 4 px below
+      {150, 27, 1, true},   // 2 px from the dense curve's point, 5 px from the sparse line
+      {100, 45, 5, false},  // on the sparse line, a knot 5 px below: beside its marker
+      {100, 47, 3, true},   // on the knot's marker, the sparse line 1 px above
+      {98, 48, 3, true},
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(std::to_string(c.px) + ", " + std::to_string(c.py));
+    const ChartHit h = m.HitTest(f, c.px, c.py, 6);
+    EXPECT_EQ(h.Series, c.series);
+    EXPECT_EQ(h.OnPoint, c.onPoint);
+  }
+}
+
 }  // namespace
 }  // namespace qv
