@@ -11,6 +11,7 @@
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
+#include "crystal/ScatteringFactors.h"
 #include "crystal/StructureFile.h"
 #include "fitting/FitDriver.h"
 #include "fitting/FitServices.h"
@@ -214,10 +215,21 @@ auto FitLimits() {
                   AmorphousPositionUpperLimits, AmorphousAreaUpperLimits, AmorphousWidthUpperLimits);
 }
 
-// Copies of the stores named and of every limit of FitLimits.
+// What the calculation of a phase's marker changes beside the marker and its structure: the
+// scattering factors of the element evaluated last, the structure factors of its lines and
+// the notices told once of a raised spacing. Fit and Continue recalculate markers on their
+// way, and a command that ends without a fit puts these back with the rest.
+auto MarkerCalculationStores() {
+  return std::tie(ScatS, WKCurrentA, WKCurrentB, StructFactReal, StructFactImag, StructFactSquare,
+                  MarkersToldOfRaisedSpacing);
+}
+
+// Copies of the stores named, of every limit of FitLimits and of what a marker's calculation
+// changes beside the markers.
 template <class... T>
 auto KeptWithTheLimits(T&... stores) {
-  return std::apply([&](auto&... limits) { return StoresKept(stores..., limits...); }, FitLimits());
+  return std::apply([&](auto&... more) { return StoresKept(stores..., more...); },
+                    std::tuple_cat(FitLimits(), MarkerCalculationStores()));
 }
 
 // A "Cancel" given before the fit: what the command had changed is put back and the status

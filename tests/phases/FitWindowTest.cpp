@@ -241,8 +241,10 @@ TEST_F(FitWindow, APhaseAddedAfterAProjectIsOpenedIsFitted) {
 // the scales, the model and its curves, the background, the fit's results and the fitting
 // interval, which the command cut to the fit target's data on its way. The targets are two
 // compare memories loaded from files: one that holds no counts over the fitting interval, one
-// that holds data over part of it only. (A refused fit overwrote the last one's scales and
-// model; a No or a phase that could not be prepared left the interval cut.)
+// that holds data over part of it only. Each phase in turn cannot be prepared, its structure
+// file gone. (A refused fit overwrote the last one's scales and model; a No or a phase that
+// could not be prepared left the interval cut; the second phase refused left the scattering
+// and structure factors of the first one's calculation.)
 TEST_F(FitWindow, RefusalsAndCancelsOfFitAndContinueAfterAFitLeaveTheWork) {
   OpenRingsWithBackground(GoldAndSiliconLines());
   PhaseAnalysisOrStructureRefinementActiveFlag = true;
@@ -272,20 +274,17 @@ TEST_F(FitWindow, RefusalsAndCancelsOfFitAndContinueAfterAFitLeaveTheWork) {
   ASSERT_EQ(FittingStartChan, 50);
   ASSERT_EQ(FittingStopChan, 240);
 
-  const std::string gold = StructureFile("Au");
   struct Road {
-    const char* name;
+    std::string name;
     const char* memory;  // the fit target
     bool decomposition;  // with the temperature factors varied, else phase analysis
     const char* command;
     const char* told;    // a message the road shows
     std::function<void()> answers;
+    std::string away;  // a structure file taken away for the road
   };
-  const Road roads[] = {
+  std::vector<Road> roads = {
       {"Fit to a memory without counts", "Memory 1", false, "mnuQuantifyFit", "holds no counts", [] {}},
-      {"Fit with a phase that cannot be prepared", "Memory 2", false, "mnuQuantifyFit",
-       "An error accured during loading attempt of structure",
-       [&gold] { std::filesystem::rename(gold, gold + ".away"); }},
       {"Fit answered No", "Memory 2", true, "mnuQuantifyFit", "It is NOT recommended", [] {}},
       {"Continue answered No", "Gross", true, "mnuQuantifyContinue", "It is NOT recommended", [] {}},
       {"Continue after another target was chosen", "Memory 2", false, "mnuQuantifyContinue",
@@ -300,6 +299,15 @@ TEST_F(FitWindow, RefusalsAndCancelsOfFitAndContinueAfterAFitLeaveTheWork) {
          };
        }},
   };
+  // Each phase in turn whose structure file is gone: the phases before it have been prepared,
+  // their markers, structure factors and the scattering factors last evaluated recalculated.
+  ASSERT_EQ(NMarkers, 2);
+  for (int16_t p = 1; p <= NMarkers; ++p) {
+    const std::string file = StructureFile(MarkerStructures(p).Name.c_str());
+    roads.push_back({"Fit with phase " + std::to_string(p) + " (" + MarkerStructures(p).Name + ") that cannot be prepared",
+                     "Memory 2", false, "mnuQuantifyFit", "An error accured during loading attempt of structure",
+                     [file] { std::filesystem::rename(file, file + ".away"); }, file});
+  }
   // The stores of the work but the outcome flags: where a memory begins is told again by the
   // next command, as a refused or cancelled one has not used the notice up.
   const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
@@ -331,7 +339,7 @@ TEST_F(FitWindow, RefusalsAndCancelsOfFitAndContinueAfterAFitLeaveTheWork) {
     QuantifyCommand(road.command);
     plat.onDoEvents = nullptr;
     plat.onMessage = nullptr;
-    if (std::filesystem::exists(gold + ".away")) std::filesystem::rename(gold + ".away", gold);
+    if (!road.away.empty()) std::filesystem::rename(road.away + ".away", road.away);
     std::string said;
     for (const std::string& m : plat.messages) said += m + "\n";
     said += plat.statusText;
