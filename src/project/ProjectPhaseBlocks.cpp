@@ -2210,8 +2210,13 @@ namespace {
 void DecodeKikuchiList(BlockReader& b, KikuchiListImage& m) {
   KikuchiListRecord& k = m.list;
   b.ReadString(k.PatternFile);
-  b.ReadChecked(k.NKikuchiLines, ValueRule{1, 4, "it lies between 1 and 4 (1: no pair marked, 4: all three)"},
-                "number of the next line pair", 1, "1 (no pair marked)");
+  // The counter says how many of the three pairs after it are marked (1: none, 4: all three).
+  // The pairs are listed and saved whatever it says: another counter put in place of one that
+  // names no state of the list would say the list holds other pairs than those it shows, so
+  // the file is refused at its line.
+  if (b.ReadInt16(k.NKikuchiLines) && (k.NKikuchiLines < 1 || k.NKikuchiLines > 4))
+    b.Refuse("the number of the next line pair is " + std::to_string(k.NKikuchiLines) +
+             ", which it cannot be: it lies between 1 and 4 (1: no pair marked, 4: all three)");
   b.ReadChecked(k.BeamX, kPixelRule, "beam position X", 0, "0 (not marked)") && (b.Several(), true) &&
       b.ReadChecked(k.BeamY, kPixelRule, "beam position Y", 0, "0 (not marked)") && (b.EndOfLine(), true);
   b.ReadBool(k.IsClockwise);

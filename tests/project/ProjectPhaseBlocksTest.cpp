@@ -1624,23 +1624,38 @@ TEST_F(ProjectPhaseBlocksTest, KikuchiPairsReadBackAndTheWindowListsThem) {
   EXPECT_EQ(KikuchiListLines[2], "Line 3:  d = 0.000     g = [0.0   0.0]   (X,Y): (0.0  0.0]");
 
   // A counter that names no state of the list (0 is none: the next pair to add is 1 for an
-  // empty list) opens the list as empty, with a note naming its line, and is saved as such.
+  // empty list) is refused naming its line: the three pairs after it are listed and saved
+  // whatever it says, so another counter in its place would say the list holds other pairs.
   const size_t at = text.find("\r\n", text.find("\r\n", from) + 2) + 2;  // the line after the pattern's name
   ASSERT_EQ(text.substr(at, 3), "2\r\n");
   const long line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
-  for (const char* value : {"0", "5", "-1"}) {
+  for (const char* value : {"0", "5", "-1", "32767"}) {
     std::string damaged = text;
     damaged.replace(at, 1, value);
+    KikuchiList = written;
+    try {
+      Read(damaged);
+      ADD_FAILURE() << value << " opened";
+    } catch (const ProjectReadError& e) {
+      EXPECT_EQ(e.message.rfind("m.qve, line " + std::to_string(line) + ", block [KikuchiList]:\r\nThe number of the "
+                                "next line pair is " + value + ", which it cannot be: it lies between 1 and 4",
+                                0),
+                0u)
+          << e.message;
+    }
+    EXPECT_EQ(KikuchiList.NKikuchiLines, 2) << value;
+  }
+  // Each counter of a state of the list opens as it stands, with the three pairs listed.
+  for (const char* value : {"1", "3", "4"}) {
+    std::string other = text;
+    other.replace(at, 1, value);
     KikuchiList = {};
-    image = Read(damaged);
-    ASSERT_EQ(image.notes.size(), 1u) << value;
-    EXPECT_EQ(image.notes[0].rfind("m.qve, line " + std::to_string(line) + ", block [KikuchiList]:\r\nThe number of "
-                                   "the next line pair is " + value + ", and it is not taken",
-                                   0),
-              0u)
-        << image.notes[0];
+    image = Read(other);
+    EXPECT_TRUE(image.notes.empty()) << value << ": " << image.notes.front();
     image.Install();
-    EXPECT_EQ(KikuchiList.NKikuchiLines, 1) << value;
+    EXPECT_EQ(KikuchiList.NKikuchiLines, std::stoi(value));
+    EXPECT_EQ(KikuchiList.Pairs[0].d, 2.5f) << value;
+    EXPECT_EQ(KikuchiListLines.size(), 3u) << value;
   }
 
   // A block that ends after the reserved pair leaves the list as it was.
