@@ -216,12 +216,13 @@ auto FitLimits() {
 }
 
 // What the calculation of a phase's marker changes beside the marker and its structure: the
-// scattering factors of the element evaluated last, the structure factors of its lines and
-// the notices told once of a raised spacing. Fit and Continue recalculate markers on their
-// way, and a command that ends without a fit puts these back with the rest.
+// scattering factors of the element evaluated last, the structure factors of its lines, the
+// notices told once of a raised spacing and the descriptions of the lines kept across the
+// calculation. Fit and Continue recalculate markers on their way, and a command that ends
+// without a fit puts these back with the rest.
 auto MarkerCalculationStores() {
   return std::tie(ScatS, WKCurrentA, WKCurrentB, StructFactReal, StructFactImag, StructFactSquare,
-                  MarkersToldOfRaisedSpacing);
+                  MarkersToldOfRaisedSpacing, SavedPeakDescriptions);
 }
 
 // Copies of the stores named, of every limit of FitLimits and of what a marker's calculation

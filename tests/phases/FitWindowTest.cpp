@@ -416,6 +416,57 @@ TEST_F(FitWindow, FitAndContinueCancelledAtAnyStepAfterAFitLeaveTheWork) {
   }
 }
 
+// "Continue" after "Calculate Dynamic Markers" was ticked in the options window recalculates
+// the markers of the phases before its fit, and cancelled at any step leaves every store of
+// the work as after the fit before: the markers and what their calculation changes beside
+// them (the scattering and structure factors, the descriptions of the lines kept across the
+// calculation). The n-th step is cancelled for every n of the first 30 steps, then for steps
+// a third further apart each, until the command runs through.
+TEST_F(FitWindow, ContinueThatRecalculatesTheMarkersCancelledAtAnyStepLeavesTheWork) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
+  FTOL = 1e-3;
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  CurrentPictureInfo.EnvironmentFile.Path = TempDir();
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  ChooseFitTarget("Gross", [](frmOptions& o) {
+    emit o.tbsGeneralFit->tabBarClicked(1);
+    emit o.tbsRefinement->tabBarClicked(1);
+    ASSERT_TRUE(o.ChkDynamicMarkers->isEnabled());
+    ASSERT_FALSE(o.ChkDynamicMarkers->isChecked());
+    o.ChkDynamicMarkers->click();
+  });
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(DynamicNeededFlag);
+  for (int16_t p = 1; p <= NMarkers; ++p) ASSERT_FALSE(Markers(p).DynamicCorrected);
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+  const std::string stores = work();
+  bool ranThrough = false;
+  for (long n = 1; !ranThrough; n = n < 30 ? n + 1 : n + n / 3) {
+    SCOPED_TRACE("Continue cancelled at step " + std::to_string(n));
+    long step = 0;
+    bool cancelled = false;
+    plat.onDoEvents = [&] {
+      if (++step == n) UserAbort = cancelled = true;
+    };
+    plat.messages.clear();
+    QuantifyCommand("mnuQuantifyContinue");
+    plat.onDoEvents = nullptr;
+    UserAbort = false;
+    if (!cancelled) {
+      ranThrough = true;
+      EXPECT_TRUE(FitResultsExist);
+      for (int16_t p = 1; p <= NMarkers; ++p) EXPECT_TRUE(Markers(p).DynamicCorrected);
+      break;
+    }
+    EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+    EXPECT_FALSE(FitRunningFlag);
+    if (HasFailure()) return;
+  }
+}
+
 // "Continue" goes on with the measured data of the last fit: after another fit target is
 // chosen in the options (a compare memory holding three times the gross counts), it refuses in
 // words before anything changes, where it fitted the last target's data and called the result
