@@ -137,22 +137,6 @@ void PutBackCorrectionStart() {
   ShowTomb();
 }
 
-// The knots of the arithmetic's spline still waiting on the chart: a correction adjusts its own
-// curve in the same frame, so it is refused until they are ended by their OK or Cancel (ended
-// for it, they were lost to a correction refused afterwards, and to one cancelled).
-// A correction's own knots waiting are refused alike: a second correction begun over them took
-// the first one's view for its start, so that its Cancel, and a project saved meanwhile, kept
-// the first one's axes and modes in the work.
-bool KnotsWait() {
-  if (!SplineShownFlag) return false;
-  if (SplineForCorrectionFlag)
-    MsgBox("The knots of a correction wait on the chart: end them with OK or Cancel first. No action");
-  else
-    MsgBox("The knots of the spline of the distribution arithmetic wait on the chart: end them with OK or "
-           "Cancel first. No action");
-  return true;
-}
-
 // The name under which an open correction lends its view to a project saved meanwhile.
 constexpr const char* kCorrectionFrame = "correction";
 
@@ -266,7 +250,7 @@ void AdjustOnChannels(const std::vector<double>& values, const std::string& hint
 // below the window's left boundary, to be adjusted by hand.
 void DirectBeamCorrectionFromStructFactorStart() {
   try {
-    if (KnotsWait()) return;
+    if (KnotsWaitOnTheChart()) return;
     KeepCorrectionStart();
     const std::vector<double> start = StartDirectBeamCorrection();
     if (start.empty()) {  // refused: as it was
@@ -284,7 +268,7 @@ void DirectBeamCorrectionFromStructFactorStart() {
 // through which the user draws a smooth line.
 void PrepareForNextIterBaseLineCorrection() {
   try {
-    if (KnotsWait()) return;
+    if (KnotsWaitOnTheChart()) return;
     KeepCorrectionStart();
     const std::vector<double> raw = StartBaseLineCorrection() ? NextIterationBaseLine() : std::vector<double>{};
     if (raw.empty()) {  // refused: as it was

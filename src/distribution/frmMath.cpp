@@ -417,6 +417,12 @@ bool frmMath::CmdApplyMath_Click() {
     return false;
   }
   if (MathOperation == "Spline" && SplineRequestedFlag) {
+    // Knots that wait on the chart (a correction's, or this window's spline begun before) are
+    // ended by their own OK or Cancel first; the window stays open, as it was.
+    if (KnotsWaitOnTheChart()) {
+      UserAbort = true;
+      return false;
+    }
     StartSpline();
     return false;
   }

@@ -565,6 +565,93 @@ TEST_F(PairCorrelationRefusals, ACorrectionAskedForOverAnotherCorrectionsKnotsIs
       }
 }
 
+// The arithmetic window's "Spline" asked for (its "Calculate" or its OK) while knots wait on the
+// chart, a correction's ("Correct Intensity for Direct Beam", "Correct BaseLine with Spline")
+// or the arithmetic's own spline's, one of them moved: refused in words, every store as before
+// and the knots waiting on; the knots' Cancel and the window's then leave the work and the
+// project saved as they leave them without the second spline. Begun over them, the second
+// spline took the waiting knots' view for its start: its Cancel left the spline-only view and
+// the step of the keys in the work.
+TEST_F(PairCorrelationRefusals, TheArithmeticsSplineAskedForOverWaitingKnotsIsRefused) {
+  const std::string project = TempDir() + "qiq.qve", saved = TempDir() + "saved.qve";
+  SaveQiQPrime(project);
+  if (HasFatalFailure()) return;
+  const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  // The arithmetic window opened from the distribution window's menu, "Spline" on the first
+  // distribution into the first destination chosen.
+  const auto splineChosen = [this] {
+    Chart("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    fMath->OptSpline->click();
+    fMath->LstDist1->setCurrentRow(0);
+    fMath->LstResult->setCurrentRow(0);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> start;
+    const char* refusal;
+  } waiting[] = {
+      {"the direct-beam correction's knots", [this] { Chart("mnuProcessDirect")->trigger(); },
+       "The knots of a correction wait on the chart: end them with OK or Cancel first. No action"},
+      {"the baseline correction's knots", [this] { Chart("mnuProcessBaseline")->trigger(); },
+       "The knots of a correction wait on the chart: end them with OK or Cancel first. No action"},
+      {"the arithmetic's knots",
+       [&] {
+         splineChosen();
+         fMath->CmdApplyMath->click();
+       },
+       "The knots of the spline of the distribution arithmetic wait on the chart: end them with OK or Cancel "
+       "first. No action"},
+  };
+  // The knots begun and one of them raised with a key.
+  const auto knotMoved = [](const std::function<void()>& start) {
+    start();
+    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+    bool cancel = false;
+    emit fChart->Chart()->PointSelected(NTombRows, 3, 0, cancel);
+    QTest::keyClick(fChart->Chart()->Plot(), Qt::Key_PageUp);
+    ASSERT_FALSE(SplineKnotMoves.empty());
+  };
+  // The knots' Cancel, then the arithmetic window's where it is open.
+  const auto cancelled = [] {
+    if (fChart->FrmSpline->isVisibleTo(fChart)) fChart->CmdCancelSpline->click();
+    QApplication::processEvents();
+    if (fMath) fMath->CmdCancelMath->click();
+    QApplication::processEvents();
+  };
+  for (const auto& w : waiting)
+    for (QPushButton* frmMath::*button : {&frmMath::CmdApplyMath, &frmMath::CmdOKMath}) {
+      SCOPED_TRACE(std::string(w.name) + (button == &frmMath::CmdOKMath ? ", OK" : ", Calculate"));
+      // Without the second spline.
+      Open(project);
+      knotMoved(w.start);
+      if (HasFatalFailure()) return;
+      cancelled();
+      const std::string alone = stores(), file = Saved(saved);
+
+      Open(project);
+      knotMoved(w.start);
+      if (HasFatalFailure()) return;
+      const bool correction = SplineForCorrectionFlag;
+      splineChosen();
+      if (HasFatalFailure()) return;
+      const std::string before = stores();
+      plat.messages.clear();
+      plat.AnswerMsgBox(MsgResult::OK, w.refusal);
+      (fMath->*button)->click();
+      QApplication::processEvents();
+      EXPECT_EQ(plat.PendingAnswers(), 0u) << "not refused";
+      EXPECT_EQ(plat.messages.size(), 1u);
+      ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart)) << "the waiting knots were ended";
+      EXPECT_EQ(SplineForCorrectionFlag, correction);
+      EXPECT_FALSE(SplineKnotMoves.empty()) << "the knot moved was lost";
+      EXPECT_EQ(StoreTextDifferences(stores(), before), "");
+      cancelled();
+      EXPECT_EQ(StoreTextDifferences(stores(), alone), "");
+      EXPECT_EQ(StoreTextDifferences(Saved(saved), file), "");
+    }
+}
+
 // A correction ended by its OK with its curves changed marks the project changed, so that File >
 // Exit or another project opened asks to save it; the OK of "Correct Intensity for Direct Beam"
 // left the project as unchanged and its work went without a question.
