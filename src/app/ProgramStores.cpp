@@ -286,7 +286,7 @@ const std::vector<ProgramStore> gStores = {
   // crystal/SpaceGroupSymbols.h
   STARTUP(SpaceGroupSymbol), STARTUP(SpaceGroupFullSymbol),
   // distribution/CompareMemories.h
-  SERVICE(ApplyMemoryMenusHook),
+  SERVICE(ApplyMemoryMenusHook), SERVICE(MemoryDeletedHook),
   // distribution/DistributionFiles.h
   PROJECT(DistributionFileName), PROJECT(DistributionInputFileName),
   // distribution/DistributionWindows.h

@@ -72,8 +72,16 @@ void WindowWithoutUpperLimit() {
     MsgBox("UseUptoChannel = 0\r\nUse Math to define windows !  Select QiQ as both source and destination'");
 }
 
+void CancelClicked(frmChart& w);
+
 void OkClicked(frmChart& w) {
   try {
+    // The arithmetic's spline whose destination memory was deleted while its knots waited
+    // stores nothing, in no other memory either: its frame ends as by its Cancel.
+    if (!SplineForCorrectionFlag && fMath && fMath->SplineDestinationDeleted()) {
+      CancelClicked(w);
+      return;
+    }
     CloseFrame(w);
     ChartKeysView view(w);
     if (FinishSplineAdjustment(view)) {

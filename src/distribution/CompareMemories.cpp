@@ -474,8 +474,10 @@ void ClearAllCompare() {
     if (count > 0) ProjectChanged = true;
     for (int16_t k = count; k >= 1; --k) FollowDeletionInReferences(k, k);
     MultiCompClear();
-    for (int16_t k = count; k >= 1; --k)
+    for (int16_t k = count; k >= 1; --k) {
       if (FitOptionsHooks.MemoryDeleted) FitOptionsHooks.MemoryDeleted(k, k);
+      if (MemoryDeletedHook) MemoryDeletedHook(k, k);
+    }
     ErrorOccurred = false;
     Redraw();
   } catch (const std::exception& e) {
@@ -517,6 +519,7 @@ void DeleteCompareMemory(int16_t k) {
     NCompareMemories = static_cast<int16_t>(NCompareMemories - 1);
     NextCompareMemory = static_cast<int16_t>(NCompareMemories + 1);
     if (FitOptionsHooks.MemoryDeleted) FitOptionsHooks.MemoryDeleted(k, last);
+    if (MemoryDeletedHook) MemoryDeletedHook(k, last);
     Reshape(rows, NCompareMemories);
     CompareMemoryFree = true;
     if (NCompareMemories == 0) Hidden();

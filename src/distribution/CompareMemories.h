@@ -68,6 +68,10 @@ void DeleteCompareMemory(int16_t k);
 // deleted memory's becomes kDeletedMemory; any other name stays).
 int16_t MemoryAfterDeletion(int16_t m, int16_t k, int16_t count);
 void FollowMemoryDeletion(std::string& name, int16_t k, int16_t count);
+// Compare memory `deleted` of `count` was deleted (by the Compare menu, one at a time or all):
+// the arithmetic window, whose calculation begun in a frame of the chart holds the memories
+// it chose by number until the frame's OK, follows it.
+inline std::function<void(int16_t deleted, int16_t count)> MemoryDeletedHook;
 // The compare memories as they are now; the function returned puts them back whole (the
 // arrays in their shape, the names, counts, extremes, legends and flags, the project's
 // changed state) and redraws the chart and its memory menus.

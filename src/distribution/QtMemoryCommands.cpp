@@ -118,6 +118,9 @@ void InstallMemoryCommands() {
     ShowAlreadyMerged();
   };
   ApplyMemoryMenusHook = ApplyToChart;
+  MemoryDeletedHook = [](int16_t deleted, int16_t count) {
+    if (fMath) fMath->MemoryDeleted(deleted, count);
+  };
   ChartMenuRefreshHooks["memories"] = [] {
     RefreshMemoryMenus();
     DropEntriesGone();

@@ -142,6 +142,7 @@ void frmMath::ForgetWhatItKept() {
   putBackMemories_ = nullptr;
   madeEmptyMemory_ = false;
   spline_.reset();
+  frameChoiceDeleted_.clear();
 }
 
 // A frame opened over one still open keeps what the first found.
@@ -183,6 +184,7 @@ void frmMath::PutBackChartSelection() {
 }
 
 void frmMath::FrameEndedWithoutResult() {
+  frameChoiceDeleted_.clear();
   spline_.reset();
   if (putBackSpline_) putBackSpline_();
   putBackSpline_ = nullptr;
@@ -194,6 +196,7 @@ void frmMath::FrameEndedWithoutResult() {
 }
 
 void frmMath::InitLists() {
+  frameChoiceDeleted_.clear();
   const bool none = NCompareMemories == 0;
   std::function<void()> putBack = none && !madeEmptyMemory_ ? KeepCompareMemories() : nullptr;
   const MathLists l = BuildMathLists();
@@ -269,6 +272,11 @@ void frmMath::ConnectDistributionFrames() {
     if (order > 0) PolyOrder = order;
   });
   connect(c->CmdOKPolySelection, &QPushButton::clicked, c, [c, back] {
+    // A memory chosen for the fit was deleted while the frame waited: it ends as by its Cancel.
+    if (fMath && fMath->FrameChoiceDeleted()) {
+      c->CmdCancelPolySelection->click();
+      return;
+    }
     // The fit needs a boundary on the operand and more points right of it than coefficients;
     // otherwise the frame stays open for another pick or order.
     if (PolyLeftBoundary < 1) {
@@ -301,6 +309,11 @@ void frmMath::ConnectDistributionFrames() {
     }
   });
   connect(c->CmdOKDecay, &QPushButton::clicked, c, [c, back] {
+    // A memory chosen for the window was deleted while the frame waited: it ends as by its Cancel.
+    if (fMath && fMath->FrameChoiceDeleted()) {
+      c->CmdCancelDecay->click();
+      return;
+    }
     if (WindowRightChannel == 0 || WindowLeftChannel == 0) {
       MsgBox("Selection of window borders has not been finished. Please double-click on points or select >Cancel<");
       return;
@@ -390,6 +403,7 @@ void frmMath::StartSpline() {
   spline.Operation = "Spline";
   spline.Operand = std::move(op);
   splineToNewMemory_ = spline.ResultEntry != "Qi(Q)" && spline.ResultIndex == NCompareMemories + 1;
+  splineChosenMemory_ = spline.ResultIndex;
   spline_ = std::move(spline);
   putBackSpline_ = [kept, keys, chartSelection] {
     kept->PutBack();
@@ -454,18 +468,84 @@ bool frmMath::CmdApplyMath_Click() {
   return stored;
 }
 
+// A memory chosen by an existing memory's number, not the next free one nor Q*i(Q).
+static bool ChosenMemory(const MathRequest& rq, bool toNewMemory) {
+  return !toNewMemory && rq.ResultEntry != "Qi(Q)";
+}
+
+void frmMath::MemoryDeleted(int16_t deleted, int16_t count) {
+  if (spline_ && ChosenMemory(*spline_, splineToNewMemory_))
+    spline_->ResultIndex = MemoryAfterDeletion(static_cast<int16_t>(spline_->ResultIndex), deleted, count);
+  // The polynomial's and the window's frames calculate from the lists (the window hidden, they
+  // are filled anew when it is shown). An entry of a memory names it by its number ("Memory 3:
+  // <title>", the next free one "Memory 3" alone), and the result list's row is its number.
+  if (!PolySelectionFlag && !DecaySelectionFlag) return;
+  for (QListWidget* list : {LstDist1, LstDist2, LstResult}) {
+    for (int r = list->count() - 1; r >= 0; --r) {
+      QListWidgetItem* item = list->item(r);
+      std::string text = S(item->text());
+      if (text.size() < 8 || text.compare(0, 7, "Memory ") != 0 || text[7] < '1' || text[7] > '6' ||
+          (text.size() > 8 && text[8] != ':'))
+        continue;
+      const int16_t m = static_cast<int16_t>(text[7] - '0');
+      const int16_t now = m > count ? count : MemoryAfterDeletion(m, deleted, count);
+      if (now == 0) {
+        if (list->currentItem() == item && item->isSelected() && frameChoiceDeleted_.empty())
+          frameChoiceDeleted_ = "Memory " + std::to_string(m) +
+                                (list == LstResult ? ", chosen for the result" : ", chosen as a distribution") +
+                                " of the calculation, was deleted while its frame waited on the chart: nothing is "
+                                "calculated.";
+        const bool wasCurrent = list->currentItem() == item;
+        delete list->takeItem(r);
+        if (wasCurrent) {
+          list->setCurrentRow(-1);
+          list->clearSelection();
+        }
+        continue;
+      }
+      text[7] = static_cast<char>('0' + now);
+      item->setText(Q(text));
+    }
+  }
+  // The next free memory after those in use, where the deletion freed one and none was offered.
+  int rows = 0;
+  while (rows < LstResult->count() && S(LstResult->item(rows)->text()).rfind("Memory ", 0) == 0 &&
+         S(LstResult->item(rows)->text()).size() > 8)
+    ++rows;
+  const QString next = Q("Memory " + std::to_string(rows + 1));
+  if (rows < 5 && (rows == LstResult->count() || LstResult->item(rows)->text() != next))
+    LstResult->insertItem(rows, next);
+}
+
+bool frmMath::FrameChoiceDeleted() {
+  if (frameChoiceDeleted_.empty()) return false;
+  MsgBox(std::exchange(frameChoiceDeleted_, std::string()));
+  return true;
+}
+
+bool frmMath::SplineDestinationDeleted() {
+  // (None chosen, the calculation refuses in its own words.)
+  if (!spline_ || !ChosenMemory(*spline_, splineToNewMemory_) || splineChosenMemory_ < 1 ||
+      (spline_->ResultIndex >= 1 && spline_->ResultIndex <= NCompareMemories))
+    return false;
+  MsgBox("Memory " + std::to_string(splineChosenMemory_) +
+         ", chosen for the result of the spline, was deleted while the knots waited on the chart: nothing is "
+         "stored.");
+  return true;
+}
+
 bool frmMath::FinishSpline() {
   if (!spline_) return CmdApplyMath_Click();
+  // A deletion of a memory below the destination moved it down with its curve; a memory
+  // added meanwhile moved the next free one.
+  if (SplineDestinationDeleted()) {
+    spline_.reset();
+    return false;
+  }
   MathRequest rq = *std::exchange(spline_, std::nullopt);
   if (splineToNewMemory_) {
-    // A memory added or deleted while the knots waited moved the next free one.
     rq.ResultIndex = NCompareMemories + 1;
     rq.ResultEntry = "Memory " + std::to_string(rq.ResultIndex);
-  } else if (rq.ResultEntry != "Qi(Q)" && rq.ResultIndex > NCompareMemories) {
-    MsgBox("Memory " + std::to_string(rq.ResultIndex) +
-           ", chosen for the result of the spline, was deleted while the knots waited on the chart: nothing is "
-           "stored.");
-    return false;
   }
   const bool stored = ApplyMath(rq);
   if (stored) {

@@ -36,6 +36,17 @@ class frmMath final : public QtChildWindow {
   // destination its start took, whatever the window shows now (shown again meanwhile, it may
   // hold another operation or none). True when the result was stored.
   bool FinishSpline();
+  // The spline's destination, a memory chosen as its knots began, was deleted while they
+  // waited on the chart: said in words (true), and nothing is to be stored anywhere.
+  bool SplineDestinationDeleted();
+  // Compare memory `deleted` of `count` was deleted: the memory chosen for the result of a
+  // spline whose knots wait follows its curve, and so do the memories' entries of the lists,
+  // from which the polynomial's and the window's frames calculate at their OK; the deleted
+  // one itself is chosen no more.
+  void MemoryDeleted(int16_t deleted, int16_t count);
+  // A memory chosen in the lists was deleted while a frame begun here waited on the chart:
+  // said in words (true), and the frame's OK calculates nothing.
+  bool FrameChoiceDeleted();
   void CmdOKMath_Click();
   // The operation, its requests and the scaling factor as they are now are what leaving the
   // window without a calculation puts back: taken as the window opens and after each
@@ -75,6 +86,11 @@ class frmMath final : public QtChildWindow {
   // its destination (a new memory goes to the next free one at the OK).
   std::optional<MathRequest> spline_;
   bool splineToNewMemory_ = false;
+  // The number of the spline's destination memory as it was chosen, for the words that say it
+  // was deleted.
+  int splineChosenMemory_ = 0;
+  // The words for a memory chosen in the lists that a deletion took away; empty: none.
+  std::string frameChoiceDeleted_;
 
   // Memory 1 was made empty by this window's opening and no calculation has run since.
   bool madeEmptyMemory_ = false;

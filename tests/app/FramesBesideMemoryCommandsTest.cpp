@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -327,6 +328,172 @@ TEST_F(FramesBesideMemoryCommands, AMemoryMovedDownByADeletionIsLabelledByItsNew
       EXPECT_EQ(StoreTextDifferences(Work(), stores), "");
       EXPECT_TRUE(Saved(road) == file) << "the project saved differs from the deletion's alone";
     }
+  }
+}
+
+// "Spline" of the arithmetic window on Gross stored into each memory it offers (one in use, or
+// the next free one), a memory deleted while its knots wait (each one in use, or all), then the
+// knots' OK: the spline goes into the memory the user chose, now numbered as the deletion left
+// it, and every store and the project saved are as when the same memory is chosen after the
+// deletion; the chosen memory itself deleted, nothing is stored anywhere, the user is told,
+// and the work is the deletion's alone. The spline went into the memory that took the chosen
+// one's number, another curve.
+TEST_F(FramesBesideMemoryCommands, TheArithmeticsSplineGoesIntoTheMemoryChosenWhateverIsDeletedBeside) {
+  const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve",
+                    after = TempDir() + "after.qve";
+  TwoMemoriesAndFive(two, five);
+  if (HasFatalFailure()) return;
+  // The spline on Gross begun into the memory of row `row` of the result list, a knot raised.
+  const auto begun = [this](int row) {
+    Chart("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    fMath->OptSpline->click();
+    fMath->LstDist1->setCurrentRow(0);
+    ASSERT_LT(row, fMath->LstResult->count());
+    fMath->LstResult->setCurrentRow(row);
+    fMath->CmdApplyMath->click();
+    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+    RaiseAKnot();
+  };
+  // Memory k deleted from the Compare menu; 0: all of them.
+  const auto deletion = [this](int k) {
+    if (k == 0) Chart("mnuCompareDeleteAll")->trigger();
+    else fChart->MenuEntry("mnuCompareDeleteIndividual", k)->trigger();
+  };
+  const auto leave = [] {
+    QApplication::processEvents();
+    if (fMath) fMath->CmdCancelMath->click();
+    QApplication::processEvents();
+  };
+  for (const std::string* project : {&two, &five}) {
+    const int count = project == &two ? 2 : 5;
+    for (int chosen = 1; chosen <= std::min(count + 1, 5); ++chosen)
+      for (int deleted = 0; deleted <= count; ++deleted) {
+        const bool next = chosen > count;  // the next free memory
+        const bool gone = !next && (deleted == 0 || deleted == chosen);
+        SCOPED_TRACE(std::to_string(count) + " memories, the spline into memory " + std::to_string(chosen) +
+                     (deleted == 0 ? ", all deleted" : ", memory " + std::to_string(deleted) + " deleted"));
+        // The deletion first, then the same memory chosen.
+        Open(*project);
+        plat.answerUnscripted = true;
+        deletion(deleted);
+        if (!gone) {
+          const int now = next ? NCompareMemories + 1 : chosen - (deleted < chosen ? 1 : 0);
+          begun(now - 1);
+          if (HasFatalFailure()) return;
+          fChart->CmdOKSpline->click();
+        }
+        leave();
+        plat.answerUnscripted = false;
+        const std::string stores = Work(), file = Saved(alone);
+
+        Open(*project);
+        plat.answerUnscripted = true;
+        begun(chosen - 1);
+        if (HasFatalFailure()) return;
+        deletion(deleted);
+        const size_t shown = plat.messages.size();
+        fChart->CmdOKSpline->click();
+        leave();
+        plat.answerUnscripted = false;
+        EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+        const std::vector<std::string> said(plat.messages.begin() + long(shown), plat.messages.end());
+        const std::vector<std::string> words = {"Memory " + std::to_string(chosen) +
+                                                ", chosen for the result of the spline, was deleted while the "
+                                                "knots waited on the chart: nothing is stored."};
+        EXPECT_EQ(said, gone ? words : std::vector<std::string>{});
+        EXPECT_EQ(StoreTextDifferences(Work(), stores), "");
+        EXPECT_TRUE(Saved(after) == file) << "the project saved differs from the spline into the memory chosen";
+      }
+  }
+}
+
+// "Fit Polynomial" and "Apply Window" of the arithmetic window on memory m into memory m + 1
+// (5 into 1), every memory m of five, their frame picked on, a memory deleted while the frame
+// waits (each one, or all), then the frame's OK: the calculation reads and stores the memories
+// the user chose, now numbered as the deletion left them, and every store and the project saved
+// are as when the same memories are chosen after the deletion; one of them deleted itself,
+// nothing is calculated, the user is told, and the work is the deletion's alone. The frame's
+// OK read the lists as they were filled before the deletion: the memory that took the chosen
+// one's number was fitted, or stored into.
+TEST_F(FramesBesideMemoryCommands, ThePolynomialAndTheWindowTakeTheMemoriesChosenWhateverIsDeletedBeside) {
+  const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve",
+                    after = TempDir() + "after.qve";
+  TwoMemoriesAndFive(two, five);
+  if (HasFatalFailure()) return;
+  const struct {
+    const char* name;
+    QRadioButton* frmMath::*option;
+    QPushButton* frmChart::*ok;
+    std::vector<int> picks;
+  } frames[] = {
+      {"the polynomial", &frmMath::OptPolynom, &frmChart::CmdOKPolySelection, {20}},
+      {"the transmission window", &frmMath::OptApplyWindow, &frmChart::CmdOKDecay, {30, 120}},
+  };
+  const auto deletion = [this](int k) {
+    if (k == 0) Chart("mnuCompareDeleteAll")->trigger();
+    else fChart->MenuEntry("mnuCompareDeleteIndividual", k)->trigger();
+  };
+  const auto leave = [] {
+    QApplication::processEvents();
+    if (fMath) fMath->CmdCancelMath->click();
+    QApplication::processEvents();
+  };
+  for (const auto& f : frames) {
+    // The operation on memory `operand` into memory `result`, begun and picked on.
+    const auto begun = [&](int operand, int result) {
+      Chart("mnuMath")->trigger();
+      ASSERT_NE(fMath, nullptr);
+      (fMath->*f.option)->click();
+      Choose(fMath->LstDist1, "Memory " + std::to_string(operand) + ":");
+      Choose(fMath->LstResult, "Memory " + std::to_string(result) + ":");
+      if (HasFatalFailure()) return;
+      fMath->CmdApplyMath->click();
+      for (int c : f.picks) PickOnTheOperand(c);
+    };
+    for (int m = 1; m <= 5; ++m)
+      for (int deleted = 0; deleted <= 5; ++deleted) {
+        const int result = m % 5 + 1;
+        const bool operandGone = deleted == 0 || deleted == m, resultGone = deleted == 0 || deleted == result;
+        SCOPED_TRACE(std::string(f.name) + " on memory " + std::to_string(m) + " into memory " +
+                     std::to_string(result) +
+                     (deleted == 0 ? ", all deleted" : ", memory " + std::to_string(deleted) + " deleted"));
+        const auto now = [deleted](int k) { return k - (deleted < k ? 1 : 0); };
+        // The deletion first, then the same memories chosen.
+        Open(five);
+        plat.answerUnscripted = true;
+        deletion(deleted);
+        if (!operandGone && !resultGone) {
+          begun(now(m), now(result));
+          if (HasFatalFailure()) return;
+          (fChart->*f.ok)->click();
+        }
+        leave();
+        plat.answerUnscripted = false;
+        const std::string stores = Work(), file = Saved(alone);
+
+        Open(five);
+        plat.answerUnscripted = true;
+        begun(m, result);
+        if (HasFatalFailure()) return;
+        deletion(deleted);
+        const size_t shown = plat.messages.size();
+        (fChart->*f.ok)->click();
+        leave();
+        plat.answerUnscripted = false;
+        const std::vector<std::string> said(plat.messages.begin() + long(shown), plat.messages.end());
+        // All deleted, the higher of the two goes first.
+        const bool operandFirst = deleted == 0 ? m > result : operandGone;
+        if (operandGone || resultGone) {
+          EXPECT_EQ(said, std::vector<std::string>{
+                              "Memory " + std::to_string(operandFirst ? m : result) +
+                              (operandFirst ? ", chosen as a distribution" : ", chosen for the result") +
+                              " of the calculation, was deleted while its frame waited on the chart: nothing is "
+                              "calculated."});
+        }
+        EXPECT_EQ(StoreTextDifferences(Work(), stores), "");
+        EXPECT_TRUE(Saved(after) == file) << "the project saved differs from the memories chosen after the deletion";
+      }
   }
 }
 
