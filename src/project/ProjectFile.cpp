@@ -93,8 +93,10 @@ std::string ShortestText(T v) {
 
 // The lines of a text as views into it: without their line ends (CR LF, LF, or CR alone as
 // other editors write it, and CR CR LF as an editor leaves CR LF that it took for a line
-// end of its own), and without the empty lines, blanks or end-of-file marks (Ctrl-Z) that
-// editors leave after the last line.
+// end of its own), without the blanks and tabs that editors leave after the last character
+// of a line (the writer ends every line with a quote or a digit, and an item is read without
+// the blanks after it), and without the empty lines, blanks or end-of-file marks (Ctrl-Z)
+// that editors leave after the last line.
 std::vector<std::string_view> SplitLines(const std::string& text) {
   std::vector<std::string_view> lines;
   lines.reserve(text.size() / 8 + 1);
@@ -104,7 +106,9 @@ std::vector<std::string_view> SplitLines(const std::string& text) {
   while (start < n) {
     size_t end = start;
     while (end < n && base[end] != '\n' && base[end] != '\r') ++end;
-    lines.emplace_back(base + start, end - start);
+    size_t last = end;
+    while (last > start && (base[last - 1] == ' ' || base[last - 1] == '\t')) --last;
+    lines.emplace_back(base + start, last - start);
     start = end + 1;
     if (end < n && base[end] == '\r') {
       // Carriage returns up to a line feed end the line together with it.

@@ -152,7 +152,8 @@ bool TakenAsSingle(double& d, const ValueRule& rule);
 
 // One pass over the lines of a project file: a single cursor with a peek that does not
 // consume. A UTF-8 byte-order mark before the first line is not part of it; lines end with
-// CR LF, LF, CR alone or CR CR LF; empty lines after the last one are no lines of it.
+// CR LF, LF, CR alone or CR CR LF; blanks and tabs after the last character of a line are no
+// part of it, nor are empty lines after the last one lines of it.
 class ProjectCursor {
  public:
   ProjectCursor(const std::string& bytes, std::string file);

@@ -1740,5 +1740,47 @@ TEST_F(DamagedProjectsTest, APointWithoutDigitsIsNoNumber) {
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }
 
+// Blanks and tabs that an editor leaves after the last character of a line: a block line or an
+// end line with a blank after its closing quote was refused as a block "[Gross]\"" without an end
+// line, or as a value where the block's end line was expected. Every line that begins or ends a
+// block (nested ones too), alone, and every line of the project at once, with a blank or a tab
+// after it: the project opens without a word, and saved, it is the project as saved before.
+TEST_F(DamagedProjectsTest, BlanksAnEditorLeavesAfterALineAreNoPartOfIt) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  std::vector<size_t> at;
+  const std::vector<std::string> whole = Prefix(TopBlock(lines_.size() - 1), at);
+  ASSERT_EQ(OpenAndSave(TextOf(whole)), "");
+  const std::string project = saved_;
+  std::vector<std::string> failures;
+  size_t cases = 0;
+  const auto opens = [&](const std::vector<std::string>& text, const std::string& what) {
+    ++cases;
+    const Reading r = Read(TextOf(text));
+    if (r.refused || !r.message.empty() || !r.shown.empty()) {
+      failures.push_back(what + ": " + (r.refused ? "refused: " : "opened with words: ") + r.message + r.shown);
+      return;
+    }
+    const std::string problem = OpenAndSave(TextOf(text));
+    if (!problem.empty()) failures.push_back(what + ": " + problem);
+    else if (saved_ != project) failures.push_back(what + ": opened as another project");
+  };
+  for (const char* blank : {" ", "\t", " \t "}) {
+    const std::string shown = std::string(blank) == " " ? "a blank" : std::string(blank) == "\t" ? "a tab" : "blanks and a tab";
+    for (const Block& b : blocks_) {
+      if (at[b.first] == std::string::npos) continue;
+      for (const size_t i : {b.first, b.last}) {
+        std::vector<std::string> damaged = whole;
+        damaged[at[i]] += blank;
+        opens(damaged, lines_[i] + " (line " + std::to_string(at[i] + 1) + ") with " + shown + " after it");
+      }
+    }
+    std::vector<std::string> every = whole;
+    for (std::string& l : every) l += blank;
+    opens(every, "every line with " + shown + " after it");
+  }
+  EXPECT_TRUE(failures.empty()) << Report(failures, cases);
+}
+
 }  // namespace
 }  // namespace qv::test
