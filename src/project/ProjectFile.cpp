@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -946,10 +947,32 @@ const char* ParentsOfNestedBlock(std::string_view keyword) {
   return nullptr;
 }
 
+namespace {
+
+// The block of this program (read at the top level or inside another) whose name is
+// `keyword` in other capitals ("[grossaboveaverage]" for "[GrossAboveAverage]"), or nothing.
+std::string OwnBlockInOtherCapitals(const std::string& keyword) {
+  const auto lower = [](std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+  };
+  const std::string name = lower(keyword);
+  std::vector<std::string> own = KeyWords;
+  for (const char* nested : {"[PropertiesOfACurve]", "[CurrentIndexingStructure]", "[SingleCrystalSolutions]"})
+    own.emplace_back(nested);
+  for (const std::string& k : own)
+    if (k != keyword && lower(k) == name) return k;
+  return {};
+}
+
+}  // namespace
+
 bool IsBlockOfThisProgram(std::string_view keyword) {
   if (ParentsOfNestedBlock(keyword) != nullptr) return true;
   if (KeyWords.empty()) InitKeyWords();
-  return std::find(KeyWords.begin(), KeyWords.end(), keyword) != KeyWords.end();
+  if (std::find(KeyWords.begin(), KeyWords.end(), keyword) != KeyWords.end()) return true;
+  // One written in other capitals is a block of the program, damaged.
+  return !OwnBlockInOtherCapitals(std::string(keyword)).empty();
 }
 
 namespace {
@@ -1828,9 +1851,21 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
       } else if (keyword == "[CrystCalc]") {
         DecodeCrystCalc(c, keyword, into);
       } else {
-        // Blocks whose part of the program reads nothing from a project yet, and blocks
-        // of other programs, are passed over.
+        // A block of this program's with its name in other capitals: passed over, the
+        // project would open without its values.
+        if (const std::string own = OwnBlockInOtherCapitals(keyword); !own.empty())
+          throw ProjectReadError("the block line " + QuotedItem(line) + " is the block " + own +
+                                     " written in other capitals; block names are read only as the program writes "
+                                     "them, and passed over, the block's values would be lost",
+                                 blockLine, keyword);
+        // Blocks of other programs or of newer versions are passed over, with a note: the
+        // project opens, and is saved, without them.
         SkipBlock(c, keyword);
+        if (keyword.size() <= 5 || keyword.compare(keyword.size() - 5, 5, " End]") != 0)
+          c.Note(c.Where(keyword, blockLine) + ":\r\nThe block " + keyword + " (lines " + std::to_string(blockLine) +
+                 " to " + std::to_string(c.LineNumber()) +
+                 ") is not one this program reads; it was passed over. The project opens without it, and a project "
+                 "saved from it holds it no more.");
         continue;
       }
       read.emplace(keyword, blockLine);

@@ -205,9 +205,9 @@ class ProjectCursor {
 // block, [Structure] in [Markers] and [f], the calculators' blocks in [CrystCalc]): the
 // blocks they belong in, or nullptr for any other keyword.
 const char* ParentsOfNestedBlock(std::string_view keyword);
-// A block line of a block this program reads, at the top level or inside another: one
-// standing where another block is expected is refused, as passing over it would lose its
-// values without a word.
+// A block line of a block this program reads, at the top level or inside another, in any
+// capitals: one standing where another block is expected is refused, as passing over it
+// would lose its values without a word.
 bool IsBlockOfThisProgram(std::string_view keyword);
 // A line without its first and last character (the quotes of a String item).
 std::string StrippedLine(const std::string& line);

@@ -1782,5 +1782,59 @@ TEST_F(DamagedProjectsTest, BlanksAnEditorLeavesAfterALineAreNoPartOfIt) {
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }
 
+// Block names are the program's as it writes them, capitals included: a block line in other
+// capitals ("[grossaboveaverage]") was passed over as a block of another program, and the
+// project opened without a word and without its values. Every line that begins or ends a block
+// (nested ones too), in small letters and in capitals, is refused naming that line (a block
+// line at the top level naming the program's block it stands for), or opens with a note naming
+// it. A block of another program, before every block of the project, opens with a note naming
+// its line, the project as it is without it.
+TEST_F(DamagedProjectsTest, ABlockNameTheProgramDoesNotKnowIsNeverPassedOverWithoutAWord) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  std::vector<size_t> at;
+  const std::vector<std::string> whole = Prefix(TopBlock(lines_.size() - 1), at);
+  ASSERT_EQ(OpenAndSave(TextOf(whole)), "");
+  const std::string project = saved_;
+  std::vector<std::string> failures;
+  size_t cases = 0;
+  for (const Block& b : blocks_) {
+    if (at[b.first] == std::string::npos) continue;
+    for (const size_t i : {b.first, b.last})
+      for (const bool small : {true, false}) {
+        std::string name = lines_[i];
+        for (char& ch : name)
+          ch = static_cast<char>(small ? std::tolower(static_cast<unsigned char>(ch)) : std::toupper(static_cast<unsigned char>(ch)));
+        if (name == lines_[i]) continue;
+        std::vector<std::string> damaged = whole;
+        damaged[at[i]] = name;
+        const size_t line = at[i] + 1;
+        ++cases;
+        const Reading r = Read(TextOf(damaged));
+        const std::string what = name + " (line " + std::to_string(line) + ", for " + lines_[i] + "): ";
+        if (r.refused && r.line != line) failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
+        else if (r.refused && i == b.first && b.around.empty() && r.message.find(b.keyword) == std::string::npos)
+          failures.push_back(what + "refused without naming " + b.keyword + ": " + r.message);
+        else if (!r.refused && r.noted.count(line) == 0) failures.push_back(what + "opened without a note naming it: " + r.message);
+      }
+  }
+  const std::vector<std::string> other = {"\"[Other]\"", "1", "\"[Inner]\"", "\"x\"", "\"[Inner End]\"", "\"[Other End]\""};
+  for (const Block& b : blocks_) {
+    if (!b.around.empty() || at[b.first] == std::string::npos) continue;
+    std::vector<std::string> damaged = whole;
+    damaged.insert(damaged.begin() + static_cast<long>(at[b.first]), other.begin(), other.end());
+    const size_t line = at[b.first] + 1;
+    const std::string what = "a block of another program before " + b.keyword + " (line " + std::to_string(line) + "): ";
+    ++cases;
+    const Reading r = Read(TextOf(damaged));
+    if (r.refused || r.notes.size() != 1 || r.noted.count(line) == 0) {
+      failures.push_back(what + (r.refused ? "refused: " : "opened with other notes: ") + r.message);
+      continue;
+    }
+    if (SavedOnce(TextOf(damaged)) != project) failures.push_back(what + "opened as another project");
+  }
+  EXPECT_TRUE(failures.empty()) << Report(failures, cases);
+}
+
 }  // namespace
 }  // namespace qv::test
