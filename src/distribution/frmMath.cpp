@@ -455,6 +455,12 @@ bool frmMath::CmdApplyMath_Click() {
   rq.Entry2 = LstDist2->isEnabled() ? Selected(LstDist2) : std::string();
   rq.ResultEntry = Selected(LstResult);
   rq.ResultIndex = rq.ResultEntry.empty() ? 0 : LstResult->currentRow() + 1;
+  // The next free memory ("Memory 3" alone) is the one free as the calculation runs: a memory
+  // loaded or copied while a frame of the chart waited took the number the list offered.
+  if (rq.ResultEntry.size() == 8 && rq.ResultEntry.rfind("Memory ", 0) == 0) {
+    rq.ResultIndex = NCompareMemories + 1;
+    rq.ResultEntry = "Memory " + std::to_string(rq.ResultIndex);
+  }
   const bool stored = ApplyMath(rq);
   if (!stored) ScaleFactor = keptFactor;
   if (stored) {

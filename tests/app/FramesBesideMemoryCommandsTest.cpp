@@ -497,5 +497,77 @@ TEST_F(FramesBesideMemoryCommands, ThePolynomialAndTheWindowTakeTheMemoriesChose
   }
 }
 
+// "Fit Polynomial", "Apply Window" and "Spline" of the arithmetic window on Gross into the next
+// free memory (memory 3 of two), a command of the memories run while their frame waits (a
+// memory loaded, Gross copied, memory 1 deleted), then the frame's OK: the result
+// goes into the memory free as it is stored, and every store and the project saved are as when
+// the next free memory is chosen after the command. The polynomial and the window stored into
+// memory 3 as the list offered it: over the memory loaded or copied there.
+TEST_F(FramesBesideMemoryCommands, TheNextFreeMemoryChosenIsTheOneFreeAtTheOK) {
+  const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve",
+                    after = TempDir() + "after.qve";
+  TwoMemoriesAndFive(two, five);
+  if (HasFatalFailure()) return;
+  const struct {
+    const char* name;
+    QRadioButton* frmMath::*option;
+    QPushButton* frmChart::*ok;
+    std::function<void()> pick;
+  } frames[] = {
+      {"the polynomial", &frmMath::OptPolynom, &frmChart::CmdOKPolySelection, [] { PickOnTheOperand(20); }},
+      {"the transmission window", &frmMath::OptApplyWindow, &frmChart::CmdOKDecay,
+       [] {
+         PickOnTheOperand(30);
+         PickOnTheOperand(120);
+       }},
+      {"the spline", &frmMath::OptSpline, &frmChart::CmdOKSpline, [this] { RaiseAKnot(); }},
+  };
+  const std::vector<MemoryCommand> commands = MemoryCommands();
+  for (const auto& f : frames) {
+    const auto begun = [&] {
+      Chart("mnuMath")->trigger();
+      ASSERT_NE(fMath, nullptr);
+      (fMath->*f.option)->click();
+      fMath->LstDist1->setCurrentRow(0);
+      const std::string next = "Memory " + std::to_string(NCompareMemories + 1);
+      const auto found = fMath->LstResult->findItems(QString::fromStdString(next), Qt::MatchExactly);
+      ASSERT_FALSE(found.isEmpty()) << next;
+      fMath->LstResult->setCurrentItem(found.first());
+      fMath->CmdApplyMath->click();
+      f.pick();
+    };
+    const auto leave = [] {
+      QApplication::processEvents();
+      if (fMath) fMath->CmdCancelMath->click();
+      QApplication::processEvents();
+    };
+    for (const MemoryCommand& c : commands) {
+      // (All deleted, the window opened after makes an empty memory 1 for its lists.)
+      if (c.full || std::string(c.name) == "memory 1 replaced" || std::string(c.name) == "all deleted") continue;
+      SCOPED_TRACE(std::string(f.name) + ", " + c.name);
+      Open(two);
+      plat.answerUnscripted = true;
+      c.run();
+      begun();
+      if (HasFatalFailure()) return;
+      (fChart->*f.ok)->click();
+      leave();
+      plat.answerUnscripted = false;
+      const std::string stores = Work(), file = Saved(alone);
+
+      Open(two);
+      plat.answerUnscripted = true;
+      begun();
+      if (HasFatalFailure()) return;
+      c.run();
+      (fChart->*f.ok)->click();
+      leave();
+      plat.answerUnscripted = false;
+      EXPECT_EQ(StoreTextDifferences(Work(), stores), "");
+      EXPECT_TRUE(Saved(after) == file) << "the project saved differs from the next free memory chosen after";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
