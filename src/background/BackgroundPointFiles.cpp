@@ -191,8 +191,11 @@ void mnuFileLoadBKG_Click() {
     if (folder.empty() || FolderExists(folder)) rq.initDir = folder;
     const FileDialogResult r = Plat().FileDialog(rq);
     if (r.cancelled) return;
-    // Read whole before the previous point list changes: a bad file leaves it as it was.
+    // Read whole before the previous point list changes: a bad file leaves it as it was, and
+    // a selection of background points still open waiting with its points. Read, the file
+    // ends that selection as its Cancel does before its points take the place of the list.
     const std::vector<double> q = ReadBackgroundPointFile(r.fileName);
+    if (EndBackgroundSelection) EndBackgroundSelection();
     MapBackgroundPointsToChannels(q);
     MsgBox("Apply the reloaded BKGQ data by selecting menu Process/Calculate Background and then click >>Recall "
            "previous BKG points<<!");

@@ -741,19 +741,27 @@ namespace {
 // The commands that leave a selection of background points open with the points picked: its
 // own, those that only show, copy or print the chart, the copies of a curve into a compare
 // memory (all but that of the fitted background, which the frame cleared), the saving of the
-// points picked, the peak search (on a curve the frame does not change), the frames of the
-// merging and of Q*i(Q), which open beside it, the erasing of the corrected pattern and of
-// the merged distribution, which its source list follows, and the saving of the project,
-// which ends it only once its file is chosen and can be written. Every other command reads or
-// changes what the frame holds half made (the fitted background it cleared, the points it
-// picks) or starts another pick of chart points: it ends the selection as its Cancel does
-// before it begins, and works on the background the frame found.
+// points picked or of a compare memory to a file, the peak search (on a curve the frame does
+// not change), the frames of the merging and of Q*i(Q), which open beside it, the erasing of
+// the corrected pattern and of the merged distribution, which its source list follows, the
+// sample information and the loading of a crystal structure (as from the pattern window).
+// Some ask first and end the selection only once the user has answered to go on, so that a
+// Cancel or a No leaves it waiting with its points: the saving of the project, once its file
+// is chosen and can be written; the opening of a picture or a project, as the new one takes
+// the place of the old; the end of the program; the loading of a file into a compare memory
+// or of background points, once the file is read. Every other command reads or changes what
+// the frame holds half made (the fitted background it cleared, the points it picks) or starts
+// another pick of chart points: it ends the selection as its Cancel does before it begins,
+// and works on the background the frame found.
 bool KeepsBackgroundSelection(const std::string& name) {
   for (const char* keeps : {"mnuProcessBackground", "mnuShowSelect", "mnuShowForbidden", "mnuShowCommonFullScale",
                             "mnuEditCopy", "mnuFileSaveImageGraph", "mnuFilePrintDistribution", "mnuFileSaveBKG",
                             "mnuProcessFindPeaks", "mnuWindowNewWindow", "mnuHelpContents", "mnuHelpIndex",
                             "mnuHelpHint", "mnuHelpAbout", "mnuMergeWith", "mnuProcessQiQ", "mnuProcessEraseCorrected",
-                            "mnuProcessMergeReset", "mnuFileSaveWorking"})
+                            "mnuProcessMergeReset", "mnuFileSaveWorking", "mnuFileOpen", "mnuFileLoadInto",
+                            "mnuFileOpenWorking", "mnuFileSpeedLoad", "mnuFileExit", "mnuFileSample",
+                            "mnuFileLoadToIndividualMemory", "mnuFileSaveAsFromIndividualMemory",
+                            "mnuFileSaveZidaza", "mnuFileLoadBKG", "mnuStructureLoad"})
     if (name == keeps) return true;
   return name.rfind("mnuDistribution", 0) == 0 && name != "mnuDistributionBKG";
 }

@@ -259,11 +259,12 @@ void Hidden() {
 
 unsigned long CompareMemoriesShownOrHidden() { return ShownOrHidden(); }
 
-bool StoreInMemory(int16_t m, const StoredDistribution& d) {
+bool StoreInMemory(int16_t m, const StoredDistribution& d, const std::function<void()>& beforeItChanges) {
   const long n = static_cast<long>(d.X.size());
   if (n > 32767 || d.I.size() != d.X.size() || (!d.Sigma.empty() && d.Sigma.size() != d.X.size()))
     Raise(ErrSubscript);
   if (m >= 1 && m <= NCompareMemories) {
+    if (beforeItChanges) beforeItChanges();
     Reshape(RowsFor(n), NCompareMemories);
     CompareRdim = static_cast<int16_t>(CompareX.UBound(1));
     WriteMemory(m, d);
@@ -278,6 +279,7 @@ bool StoreInMemory(int16_t m, const StoredDistribution& d) {
     MsgBox(kCalibrationText);
     return false;
   }
+  if (beforeItChanges) beforeItChanges();
   const long rows = RowsFor(n);
   Reshape(rows, NCompareMemories + 1);
   CompareRdim = static_cast<int16_t>(rows);

@@ -52,7 +52,8 @@ bool LoadArrayToMemory(int16_t m, int16_t n, const VbArray<double>& arr, const s
 // Stores a finished distribution into memory m: replaces it when in use, else appends it
 // (m must then be NCompareMemories + 1). Checks come first; on refusal nothing changes and
 // false is returned. The legend of an appended memory carries the kind after the title.
-bool StoreInMemory(int16_t m, const StoredDistribution& d);
+// `beforeItChanges`, when given, runs once the checks are passed, before any memory changes.
+bool StoreInMemory(int16_t m, const StoredDistribution& d, const std::function<void()>& beforeItChanges = {});
 // Empties the set (no redraw). ClearAllCompare, the user's deletion of every memory, adds
 // the redraw, marks the project changed, and makes every store that names a memory name
 // kDeletedMemory, as DeleteCompareMemory does for the memory it deletes.

@@ -19,6 +19,7 @@
 #include "common/SaveFailure.h"
 #include "platform/Platform.h"
 #include "radial/RadialHooks.h"
+#include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
 #include "state/DirectSpaceState.h"
@@ -597,7 +598,12 @@ bool Load_kIToCompareMemory(int16_t m) {
     if (!ReadDistributionFile(DistributionInputFileName, d)) return false;
     Plat().SetStatusText(StatusPanel::Status, "Loading data to compare memory ... Please wait ...");
     // A refusal for want of calibration stops here; the one for a full set ends as a load.
-    const bool stored = StoreInMemory(m, d);
+    // A selection of background points still open ends as its Cancel does once the file is
+    // read and taken, before the memories change: a file given up or refused leaves it
+    // waiting with its points.
+    const bool stored = StoreInMemory(m, d, [] {
+      if (EndBackgroundSelection) EndBackgroundSelection();
+    });
     if (!stored && CompareMemoryFree) {
       Plat().SetStatusText(StatusPanel::Status, "Status");
       return false;

@@ -38,7 +38,9 @@ inline int BKGPointsSetAside = 0;
 // actions changed goes back to what it held when the frame opened, and the frame is hidden
 // (nothing while the frame is not open). A command that integrates, that opens a picture or a
 // project, that saves the project, or that runs from the distribution window's menus and reads
-// or changes what the frame holds (all but a few), calls it before it begins.
+// or changes what the frame holds (all but a few), calls it before it begins; one that asks
+// first (a question, a file dialog) calls it only once answered to go on, so that a Cancel or
+// a No leaves the frame waiting with its points.
 inline std::function<void()> EndBackgroundSelection;
 // A point picked on the chart for the open background frame, or one moved there by a key: one
 // of the frame's own actions, which its Cancel undoes (what was done beside the frame stays).

@@ -5,7 +5,8 @@
 // copied, memory 1 deleted, all deleted, memory 1 replaced by a file, Gross copied into a full
 // list. The frame's Cancel leaves every store and the project saved as that command alone
 // leaves them; its OK does the frame's own job and leaves the memories as the command left
-// them.
+// them. Each frame waits also through the commands of the File menus that ask first, given
+// up at their question or file dialog.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -34,9 +36,11 @@
 #include "crystal/frmStructureDef.h"
 #include "distribution/QiQWindowsFixture.h"
 #include "distribution/frmMath.h"
+#include "pattern/frmSampleInfo.h"
 #include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
+#include "state/ProjectSaveQuestion.h"
 #include "state/RadialState.h"
 #include "state/SplineState.h"
 #include "support/CurveClick.h"
@@ -264,6 +268,129 @@ TEST_F(FramesBesideMemoryCommands, TheFramesEndLeaveWhatTheMemoryCommandDid) {
         EXPECT_EQ(StoreTextDifferences(Work(), stores), "");
         EXPECT_TRUE(Saved(after) == file) << "the project saved differs from the command's alone";
       }
+}
+
+// Each frame waiting with its picks, the project changed (Gross copied into memory 3), while
+// a command of the File menu of the distribution or the pattern window that asks first is
+// given up: its question answered Cancel, or No where No gives it up or leads to the next
+// question or file dialog, and every later one given up. The frame still waits, every store
+// is as it was, and its OK then leaves every store and the project saved as its OK alone does.
+TEST_F(FramesBesideMemoryCommands, CommandsGivenUpLeaveTheFrameWaiting) {
+  const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve",
+                    after = TempDir() + "after.qve";
+  TwoMemoriesAndFive(two, five);
+  if (HasFatalFailure()) return;
+
+  // The first answers scripted; every question after them answered Cancel (No where it offers
+  // no Cancel) and every file dialog cancelled.
+  struct Way {
+    const char* name;
+    std::vector<std::pair<MsgResult, const char*>> answers;
+  };
+  const Way cancelled{"given up at once", {}};
+  const auto no = [](const char* question) { return Way{"No", {{MsgResult::No, question}}}; };
+  const auto chosen = [](QAction* a) {
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    a->trigger();
+  };
+  const auto chart = [chosen](const char* name, int index = -1) {
+    return [chosen, name, index] { chosen(fChart->MenuEntry(name, index)); };
+  };
+  const auto pattern = [this, chosen](const char* name) { return [this, chosen, name] { chosen(Pattern(name)); }; };
+  // The sample information shown, then its close box, which asks whether to quit.
+  const auto sampleClosed = [](const std::function<void()>& show) {
+    return [show] {
+      show();
+      ASSERT_NE(fSampleInfo, nullptr);
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(fSampleInfo->parentWidget())) sub->close();
+      else fSampleInfo->close();
+    };
+  };
+  const char* const quit = "You are going to quit";
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    std::vector<Way> ways;
+  } commands[] = {
+      {"distribution window: Exit", chart("mnuFileExit"), {cancelled, no(quit)}},
+      {"distribution window: Reset Project and Load new picture", chart("mnuFileOpen"),
+       {cancelled, no(kSaveProjectQuestion)}},
+      {"distribution window: Keep present Project and Load a new picture into it", chart("mnuFileLoadInto"),
+       {cancelled}},
+      {"distribution window: Load a new Project", chart("mnuFileOpenWorking"), {cancelled, no(kSaveProjectQuestion)}},
+      {"distribution window: Speed-Load a Project", chart("mnuFileSpeedLoad"), {cancelled, no(kSaveProjectQuestion)}},
+      {"distribution window: Edit Sample Information closed", sampleClosed(chart("mnuFileSample")),
+       {cancelled, no(quit)}},
+      {"distribution window: Load Distribution Data to Compare Memory 1",
+       chart("mnuFileLoadToIndividualMemory", 1), {cancelled, no("will be replaced by the file.")}},
+      {"distribution window: Load Distribution Data to Compare Memory 4",
+       chart("mnuFileLoadToIndividualMemory", 4), {cancelled}},
+      {"distribution window: Save Distribution Data from Compare Memory 1",
+       chart("mnuFileSaveAsFromIndividualMemory", 1), {cancelled}},
+      {"distribution window: Save Distribution from Memory-1 in .chi format", chart("mnuFileSaveZidaza"),
+       {cancelled}},
+      {"distribution window: Load BKG points", chart("mnuFileLoadBKG"),
+       {cancelled, Way{"Yes", {{MsgResult::Yes, "Have you checked the good calibration"}}}}},
+      {"distribution window: Load Crystal Structure", chart("mnuStructureLoad"), {cancelled}},
+      {"pattern window: Exit", pattern("mnuFileExit"), {cancelled, no(quit)}},
+      {"pattern window: Reset Project and Load new picture", pattern("mnuFileOpen"),
+       {cancelled, no(kSaveProjectQuestion)}},
+      {"pattern window: Keep present Project and Load a new picture into it", pattern("mnuFileLoadInto"),
+       {cancelled}},
+      {"pattern window: Load a new Project", pattern("mnuFileOpenWorking"), {cancelled, no(kSaveProjectQuestion)}},
+      {"pattern window: Speed-Load a Project", pattern("mnuFileSpeedLoad"), {cancelled, no(kSaveProjectQuestion)}},
+      {"pattern window: Edit Sample Information closed", sampleClosed(pattern("mnuEditSampleInfo")),
+       {cancelled, no(quit)}},
+      {"pattern window: Load Crystal Structure", pattern("mnuStructureLoad"), {cancelled}},
+  };
+  // The sample information, shown by its command, stays shown when its close is given up.
+  const auto work = [] {
+    return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "SampleInfoLoadedFlag"});
+  };
+  // The project saved as `two` with Gross copied into memory 3 (a change not saved), and the
+  // frame opened and picked on.
+  const auto frameOpen = [&](const Frame& f) {
+    Open(two);
+    plat.answerUnscripted = true;
+    Chart("mnuDistributionGross")->trigger();
+    f.open();
+    plat.answerUnscripted = false;
+  };
+
+  for (const Frame& f : Frames()) {
+    SCOPED_TRACE(f.name);
+    frameOpen(f);
+    if (HasFatalFailure()) return;
+    plat.answerUnscripted = true;
+    Leave(f, f.ok);
+    plat.answerUnscripted = false;
+    const std::string okStores = work(), okFile = Saved(alone);
+    for (const auto& c : commands) {
+      SCOPED_TRACE(c.name);
+      frameOpen(f);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame did not open";
+      ASSERT_TRUE(ProjectChanged);
+      const std::string stores = work();
+      for (const Way& way : c.ways) {
+        SCOPED_TRACE(way.name);
+        for (const auto& [answer, question] : way.answers) plat.AnswerMsgBox(answer, question);
+        plat.answerUnscripted = true;
+        c.run();
+        plat.answerUnscripted = false;
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(plat.PendingAnswers(), 0u) << "a question was not asked";
+        EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame ended";
+        EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+      }
+      plat.answerUnscripted = true;
+      Leave(f, f.ok);
+      plat.answerUnscripted = false;
+      EXPECT_EQ(StoreTextDifferences(work(), okStores), "");
+      EXPECT_TRUE(Saved(after) == okFile) << "the project saved after the OK differs from the OK's alone";
+    }
+  }
 }
 
 // Memory 1 of two deleted through the Compare menu, the memories shown or hidden: the memory
