@@ -647,7 +647,7 @@ bool BlockReader::PeekValue() {
   // A block of an older writer ends before the values added since. One of this version or a
   // newer one that holds a count ends early where the count is larger than its list: the list
   // took the values of the lines after it, which are then missing at its end.
-  if (open && !counts_.empty() && cursor_.Writer() && *cursor_.Writer() >= 0) {
+  if (open && !counts_.empty() && cursor_.Writer() >= 0) {
     const ListCount& last = counts_.back();
     if (last.line + 1 == cursor_.LineNumber())
       Refuse("the count " + std::to_string(last.count) + " on this line announces " +
@@ -927,7 +927,7 @@ void BlockReader::Finish() {
   // Lines of a newer writer: passed over up to the block's own end line. In a file of this
   // version or an older one that holds a count they are values a count smaller than its list
   // left over.
-  if (!counts_.empty() && cursor_.Writer() && *cursor_.Writer() <= 0)
+  if (!counts_.empty() && cursor_.Writer() <= 0)
     Refuse("this line stands after the last value of the block, where its end line \"" + endLine_ + "\" is expected",
            cursor_.LineNumber() + 1);
   PassOverTo(endLine_, BlockName());

@@ -180,13 +180,15 @@ class ProjectCursor {
   void Note(const std::string& kind, std::string text);
   std::vector<std::string> TakeNotes();
   // The version of the program that wrote the file against this one's (revision included),
-  // once [Program] has been read: below 0 an older one, 0 this one, above 0 a newer one;
-  // unknown before it.
+  // once [Program] has been read: below 0 an older one, 0 this one, above 0 a newer one. Every
+  // version writes its number first: a file that names none (without [Program], or with one
+  // that holds no version) is read as one of this version, its counts checked against their
+  // lists as in such a file.
   void SetWriter(int relation) noexcept { writer_ = relation; }
-  std::optional<int> Writer() const noexcept { return writer_; }
+  int Writer() const noexcept { return writer_; }
 
  private:
-  std::optional<int> writer_;
+  int writer_ = 0;
   // The decoded text once, and each line as its place in it (line ends removed).
   std::string text_;
   std::vector<std::string_view> lines_;

@@ -180,6 +180,7 @@ class DamagedProjectsTest : public RichProjectTest {
     ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
     lines_ = LinesOf(FileText(project));
     blocks_ = BlocksOf(lines_);
+    programLines_ = blocks_.front().keyword == "[Program]" ? blocks_.front().last + 1 : 0;
     // The calculator closes, as the reset of an opening closes it.
     while (NCrystCalc > 0) ASSERT_TRUE(CrystCalcWindows(NCrystCalc)->Unload());
     CrystCalcHooks = {};
@@ -474,6 +475,8 @@ class DamagedProjectsTest : public RichProjectTest {
   // The lines of the first saving of the last OpenAndSave.
   std::string saved_;
   std::vector<Block> blocks_;
+  // The lines of the [Program] block the project begins with.
+  size_t programLines_ = 0;
   std::function<void()> showStructure_;
   bool quiet_ = false;
 };
@@ -732,6 +735,26 @@ bool RefusedAsCount(const std::string& message) {
   if (cause.rfind("The count ", 0) != 0) return false;
   const size_t on = cause.find(" on this line");
   return on != std::string::npos && cause.find_first_not_of("0123456789 ", 10) == on + 1;
+}
+
+// What the reading of a file without its [Program] block (`without`, the rest of the file
+// `shift` lines higher up) does otherwise than the reading of the file with it, or nothing: the
+// same refusal line, or the same lines named by the notes.
+std::string OtherOutcome(const Reading& with, const Reading& without, size_t shift) {
+  const auto said = [](const Reading& r, size_t by) {
+    if (r.refused) return "refused naming line " + std::to_string(r.line + by) + ": " + r.message;
+    std::string s = "opened";
+    for (const size_t n : r.noted) s += ", noted naming line " + std::to_string(n + by);
+    return s + (r.message.empty() ? std::string() : ": " + r.message);
+  };
+  bool same = with.refused == without.refused;
+  if (same && with.refused) same = with.line == without.line + shift;
+  if (same && !with.refused) {
+    std::set<size_t> moved;
+    for (const size_t n : without.noted) moved.insert(n + shift);
+    same = moved == with.noted;
+  }
+  return same ? std::string() : said(without, shift) + ", where with it " + said(with, 0);
 }
 
 std::string Report(const std::vector<std::string>& failures, size_t cases) {
@@ -1029,6 +1052,16 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           damaged[line - 1].replace(items[k].at, items[k].size, value);
           const std::string problem = OpenAndSave(TextOf(damaged));
           if (!problem.empty()) failures.push_back(where + " = " + value + ": " + problem);
+        }
+        // The same counts in the file without its [Program] block, which names no version: read
+        // as one of this version, each to the outcome it has there.
+        for (const auto& [value, r] : readings) {
+          if (programLines_ == 0 || top.keyword == "[Program]") break;
+          std::vector<std::string> damaged(prefix.begin() + static_cast<long>(programLines_), prefix.end());
+          damaged[line - 1 - programLines_].replace(items[k].at, items[k].size, value);
+          ++cases;
+          const std::string differs = OtherOutcome(r, Read(TextOf(damaged)), programLines_);
+          if (!differs.empty()) failures.push_back(where + " = " + value + " in the file without [Program]: " + differs);
         }
       }
     }
@@ -1455,6 +1488,15 @@ TEST_F(DamagedProjectsTest, EveryBlockWithoutItsEndLineOrCutIsRefusedOrOpensWhol
       const bool count = b.around.empty() && std::any_of(std::begin(kCountLines), std::end(kCountLines), [&](const auto& c) {
         return b.keyword == c.first && k == c.second;
       });
+      // The same cut in the file without its [Program] block, which names no version: read as
+      // one of this version.
+      if (programLines_ > 0 && top.keyword != "[Program]") {
+        ++cases;
+        const std::string differs =
+            OtherOutcome(r, Read(TextOf({damaged.begin() + static_cast<long>(programLines_), damaged.end()})),
+                         programLines_);
+        if (!differs.empty()) failures.push_back(what + "in the file without [Program]: " + differs);
+      }
       if (r.refused) {
         // A line of the block, or the count of a nested block's list before it.
         if (r.line < first || r.line > first + 2 + k || (count && r.line != first + 1 + k))

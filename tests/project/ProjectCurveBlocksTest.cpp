@@ -585,8 +585,7 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
       {"background points cut at their count",
        ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n4\r\n"
                    "\"[Background End]\"\r\n\"[Net]\"\r\n2\r\n\"Gross\"\r\n1\r\n2\r\n\"[Net End]\"\r\n"),
-       "The count on this line announces 4 background points, but the end line of the block (line 25) stands after 0 of "
-       "them, where a list as long as its count is expected.\r\n",
+       "The count 4 on this line announces background points, but the end line of the block stands right after it.\r\n",
        "block [Background]"},
       {"a merged count of none", ProjectWith("\"[Merged]\"\r\n\"Gross\"\r\n0\r\n\"[Merged End]\"\r\n"),
        "A count from 1 to 32767 is expected here; the line holds 0", "block [Merged]"},

@@ -520,8 +520,8 @@ TEST_F(ProjectPhaseBlocksTest, EarlyEndsAndOddCountsOfTheMarkerBlock) {
     ReadProjectText("\"[Markers]\"\r\n3\r\n\"[Markers End]\"\r\n", "m.qve", image);
     ADD_FAILURE() << "opened";
   } catch (const ProjectReadError& e) {
-    EXPECT_EQ(e.message.find("m.qve, line 2, block [Markers]:\r\nThe count on this line announces 3 markers, but the end "
-                             "line of the block (line 3) stands after 0 of them"),
+    EXPECT_EQ(e.message.find("m.qve, line 2, block [Markers]:\r\nThe count 3 on this line announces markers, but the end "
+                             "line of the block stands right after it"),
               0u)
         << e.message;
   }
