@@ -356,8 +356,10 @@ void ReadSettings(BlockReader& b, const std::vector<SettingSlot>& slots, std::ve
               if (first != value) {
                 const size_t at = lines->back();
                 b.Cursor().Note(b.BlockName() + "/twice " + std::to_string(at),
-                                b.Where(at) + ":\r\nThe " + (checked ? checked->what : "value") + " is " +
-                                    NumText(first) + " on this line and " + NumText(value) + " on line " +
+                                b.Where({at, b.Cursor().LineNumber()}) + ":\r\nThe " +
+                                    (checked ? checked->what : "value") + " is " +
+                                    NumText(first) + " on line " + std::to_string(at) + " and " + NumText(value) +
+                                    " on line " +
                                     std::to_string(b.Cursor().LineNumber()) +
                                     ", which holds the same value again. The project opens with " + NumText(value) +
                                     ", the value of line " + std::to_string(b.Cursor().LineNumber()) + ".");
@@ -842,27 +844,34 @@ void ReadBlackLevel(BlockReader& b, CurveBlocksImage& m) {
   // a selection spread at most half its range about their mean.
   const bool narrow = static_cast<double>(sigma) > (static_cast<double>(max) - min) / 2;
   int bad = -1;
+  // The values that disagree: the note names the line of each (the one not taken first).
+  std::vector<int> with;
   std::string meaning;
   const auto value = [&](int k) { return text[k] + " (line " + std::to_string(line[k]) + ")"; };
   if ((max < min && max < mean) || (mean > max && min <= max && narrow)) {
     bad = 0;
+    with = {max < min ? 1 : 2};
     meaning = max < min ? "the largest pixel value of a selection lies at or above its smallest, " + value(1)
                         : "the largest pixel value of a selection lies at or above its mean, " + value(2);
   } else if (min > max) {
     bad = 1;
+    with = {0};
     meaning = "the smallest pixel value of a selection lies at or below its largest, " + value(0);
   } else if (mean < min && narrow) {
     bad = 1;
+    with = {2};
     meaning = "the smallest pixel value of a selection lies at or below its mean, " + value(2);
   } else if (mean < min || mean > max) {
     bad = 2;
+    with = {1, 0};
     meaning = "the mean pixel value of a selection lies from its smallest, " + text[1] + ", to its largest, " +
               text[0] + " (lines " + std::to_string(line[1]) + " and " + std::to_string(line[0]) + ")";
   }
   if (bad < 0) return;
   const ValueRule rule{0, 0, meaning.c_str()};
-  b.Noted("black level", kWhat[bad], text[bad], rule, "0 for each of the four values of the black level",
-          line[bad]);
+  std::vector<size_t> lines{line[bad]};
+  for (const int k : with) lines.push_back(line[k]);
+  b.Noted("black level", kWhat[bad], text[bad], rule, "0 for each of the four values of the black level", lines);
   for (float& level : m.blackLevel) level = 0;
 }
 

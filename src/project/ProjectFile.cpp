@@ -211,6 +211,25 @@ std::string ProjectCursor::Where(const std::string& keyword, size_t line) const 
   return where;
 }
 
+std::string LinesText(std::vector<size_t> lines) {
+  std::erase(lines, size_t{0});
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  if (lines.empty()) return "line 0";
+  std::string s = lines.size() == 1 ? "line " : "lines ";
+  for (size_t i = 0; i < lines.size(); ++i)
+    s += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
+  return s;
+}
+
+std::string ProjectCursor::Where(const std::string& keyword, const std::vector<size_t>& lines) const {
+  std::vector<size_t> named;
+  for (const size_t l : lines) named.push_back(l > 0 ? l : LineNumber());
+  std::string where = file_ + ", " + LinesText(std::move(named));
+  if (!keyword.empty()) where += ", block " + keyword;
+  return where;
+}
+
 void ProjectCursor::Note(const std::string& kind, std::string text) {
   for (auto& [k, r] : recurring_)
     if (k == kind) {
@@ -262,7 +281,11 @@ std::string NoNumberText(std::string_view item) {
 
 std::string RefusalText(const std::string& file, const ProjectReadError& e) {
   std::string where = file;
-  if (e.line > 0) where += ", line " + std::to_string(e.line);
+  if (e.line > 0) {
+    std::vector<size_t> lines = e.others;
+    lines.push_back(e.line);
+    where += ", " + LinesText(std::move(lines));
+  }
   if (!e.block.empty()) where += ", block " + e.block;
   return where + ":\r\n" + Sentence(e.cause) + ".\r\n" + kNothingOpenedText;
 }
@@ -303,9 +326,12 @@ const char* const kCellNames[] = {"cell edge a", "cell edge b", "cell edge c",
                                   "cell angle alpha", "cell angle beta", "cell angle gamma"};
 
 // A value derived from the cell: taken when finite and within `rule` (for a cell) or 0 (without
-// one), or else the one computed from the cell, with a note.
+// one), or else the one computed from the cell, with a note. A value within `alone` that is
+// outside `rule` only for what the values of the lines `others` are (an element of a metric off
+// its diagonal against its diagonal elements) has the note name those lines too.
 void SettleDerived(BlockReader& b, const HeldNumber& n, double& v, double computed, bool blank, const ValueRule& rule,
-                   const std::string& what, const std::string& whose) {
+                   const std::string& what, const std::string& whose, const ValueRule* alone = nullptr,
+                   const std::vector<size_t>& others = {}) {
   static constexpr ValueRule kNoCell{0, 0, "a structure without a cell (its six values 0) has none, and holds 0 for it"};
   if (n.line == 0) {
     v = computed;
@@ -317,8 +343,11 @@ void SettleDerived(BlockReader& b, const HeldNumber& n, double& v, double comput
     return;
   }
   v = computed;
+  std::vector<size_t> lines{n.line};
+  if (!blank && alone != nullptr && n.taken && n.value >= alone->low && n.value <= alone->high)
+    lines.insert(lines.end(), others.begin(), others.end());
   b.Noted("cell/" + what, what + " of " + whose, n.text, r,
-          blank ? std::string("0") : NumText(computed) + ", computed from the cell,", n.line);
+          blank ? std::string("0") : NumText(computed) + ", computed from the cell,", lines);
 }
 
 }  // namespace
@@ -333,6 +362,8 @@ SettledCell SettleCell(BlockReader& b, const HeldCell& h, const std::string& who
   bool blank = bad == 0;
   for (int i = 1; i <= 6 && blank; ++i) blank = s.cell(i) == 0;
   std::string problem;
+  // The lines the problem lies in: the value's own, or the three angles that close no cell.
+  std::vector<size_t> lines;
   if (bad > 0) {
     problem = "its " + std::string(kCellNames[bad - 1]) + " is " + h.cell[bad - 1].text + ", which is not a finite number.";
   } else if (!blank) {
@@ -358,8 +389,11 @@ SettledCell SettleCell(BlockReader& b, const HeldCell& h, const std::string& who
         bad = 4;
         for (int i = 5; i <= 6; ++i)
           if (std::fabs(s.cell(i) - 90) > std::fabs(s.cell(static_cast<int>(bad)) - 90)) bad = static_cast<size_t>(i);
+        // No one of them is wrong alone: each is weighed against the other two.
+        lines = {h.cell[3].line, h.cell[4].line, h.cell[5].line};
       }
     }
+    if (lines.empty()) lines = {h.cell[bad - 1].line};
     Mat3 g;
     bool metricWhole = true;
     for (int r = 1; r <= 3; ++r)
@@ -381,7 +415,7 @@ SettledCell SettleCell(BlockReader& b, const HeldCell& h, const std::string& who
       blank = true;
       instead = whose + " without a cell (its six values 0)";
     }
-    b.Cursor().Note(b.BlockName() + "/cell", b.Where(h.cell[bad - 1].line) + ":\r\nThe cell of " + whose + " (" + held +
+    b.Cursor().Note(b.BlockName() + "/cell", b.Where(lines) + ":\r\nThe cell of " + whose + " (" + held +
                                                  ") is not taken: " + Sentence(problem) + " The project opens with " +
                                                  instead + ".");
   }
@@ -418,11 +452,28 @@ SettledCell SettleCell(BlockReader& b, const HeldCell& h, const std::string& who
           const double most = std::min(rule.high, std::sqrt(m(r, r) * m(c, c)));
           return ValueRule{-most, most, rule.meaning};
         };
-        SettleDerived(b, h.metric[k], s.metric(r, c), g(r, c), blank, r == c ? kDiagonal : off(s.metric, kOff),
-                      "element " + at + " of the metric", whose);
-        SettleDerived(b, h.inverse[k], s.inverse(r, c), gi(r, c), blank,
-                      r == c ? kInverseDiagonal : off(s.inverse, kInverseOff),
-                      "element " + at + " of the inverse metric", whose);
+        // The lines of the diagonal elements an element off the diagonal is weighed against,
+        // where they were taken as the file holds them.
+        const auto diagonals = [&](const std::array<HeldNumber, 9>& held, const Mat3& m) {
+          std::vector<size_t> lines;
+          for (const int i : {r, c}) {
+            const HeldNumber& d = held[static_cast<size_t>((i - 1) * 4)];
+            if (d.line > 0 && d.taken && d.value == m(i, i)) lines.push_back(d.line);
+          }
+          return lines;
+        };
+        if (r == c) {
+          SettleDerived(b, h.metric[k], s.metric(r, c), g(r, c), blank, kDiagonal, "element " + at + " of the metric",
+                        whose);
+          SettleDerived(b, h.inverse[k], s.inverse(r, c), gi(r, c), blank, kInverseDiagonal,
+                        "element " + at + " of the inverse metric", whose);
+          continue;
+        }
+        SettleDerived(b, h.metric[k], s.metric(r, c), g(r, c), blank, off(s.metric, kOff),
+                      "element " + at + " of the metric", whose, &kOff, diagonals(h.metric, s.metric));
+        SettleDerived(b, h.inverse[k], s.inverse(r, c), gi(r, c), blank, off(s.inverse, kInverseOff),
+                      "element " + at + " of the inverse metric", whose, &kInverseOff,
+                      diagonals(h.inverse, s.inverse));
       }
   static constexpr ValueRule kVolume2{0, L * L * L * L * L * L, "a squared volume of a cell lies from 0 to 1E+24"};
   static constexpr ValueRule kVolume{0, L * L * L, "a volume of a cell lies from 0 to 1E+12 Angstrom^3"};
@@ -507,6 +558,13 @@ void BlockReader::Refuse(const std::string& cause, size_t line) const {
   // place: the refusal names those counts too.
   const size_t at = line > 0 ? line : cursor_.LineNumber();
   throw ProjectReadError(cause + CountsBefore(at), at, BlockName());
+}
+
+void BlockReader::Refuse(const std::string& cause, size_t line, const std::vector<size_t>& others) const {
+  const size_t at = line > 0 ? line : cursor_.LineNumber();
+  ProjectReadError e(cause + CountsBefore(at), at, BlockName());
+  e.others = others;
+  throw e;
 }
 
 void BlockReader::RefuseItem(std::string_view item, const std::string& expected) const {
@@ -775,6 +833,12 @@ bool BlockReader::ReadNumber(double& v, const ValueRule& rule, bool& taken, std:
 void BlockReader::Noted(const std::string& kind, const std::string& what, const std::string& text,
                         const ValueRule& rule, const std::string& instead, size_t line) {
   cursor_.Note(BlockName() + "/" + kind, Where(line) + ":\r\nThe " + what + " is " + text + ", and it is not taken: " +
+                                            rule.meaning + ". The project opens with " + instead + " in its place.");
+}
+
+void BlockReader::Noted(const std::string& kind, const std::string& what, const std::string& text,
+                        const ValueRule& rule, const std::string& instead, const std::vector<size_t>& lines) {
+  cursor_.Note(BlockName() + "/" + kind, Where(lines) + ":\r\nThe " + what + " is " + text + ", and it is not taken: " +
                                             rule.meaning + ". The project opens with " + instead + " in its place.");
 }
 
@@ -1359,9 +1423,11 @@ void ReadCentre(BlockReader& b, double& v, const std::string& what, int16_t size
 // A centre about which the picture can be integrated: the distribution reaches from it to the
 // farthest corner of the picture, in at most 32767 channels. One farther off (a place on no
 // picture of this size) gives way to `instead` (the pattern centre for the integration
-// centre), or to the middle of the picture, with a note. Unknown sizes (0) leave it alone.
+// centre), or to the middle of the picture, with a note naming the lines of the centre and of
+// the picture's size (`lines`), as any of them may be the one at fault. Unknown sizes (0) leave
+// it alone.
 void ReachableCentre(BlockReader& b, double& x, double& y, const std::array<int16_t, 2>& size, const std::string& what,
-                     std::optional<std::pair<double, double>> instead) {
+                     std::optional<std::pair<double, double>> instead, const std::vector<size_t>& lines) {
   if (size[0] <= 0 || size[1] <= 0) return;
   const auto reach = [&](double cx, double cy) {
     return LargestCornerDistance(cx, cy, size[0], size[1]) <= kLongestDistribution;
@@ -1379,7 +1445,7 @@ void ReachableCentre(BlockReader& b, double& x, double& y, const std::array<int1
     y = my;
   }
   b.Cursor().Note(b.BlockName() + "/far " + what,
-                  b.Where() + ":\r\nThe " + what + " (" + values +
+                  b.Where(lines) + ":\r\nThe " + what + " (" + values +
                       ") lies farther than 32767 pixels from a corner of the " + std::to_string(size[0]) + " x " +
                       std::to_string(size[1]) + " picture, and it is not taken: a distribution reaches from its "
                       "centre to every corner of the picture in at most 32767 channels. The project opens with " +
@@ -1411,9 +1477,10 @@ bool InUse(double d, const ValueRule& inUse) {
 // program makes of the other values of the file (`standIn`, when that is in use), or else
 // clears the flag: the project opens with the quantity not given (`without`), as it would where
 // the flag was never set. Either way a note says so. While the flag is clear, 0 is the value not
-// given and any other value outside `inUse` gives way to it, with a note.
+// given and any other value outside `inUse` gives way to it, with a note. A 0, which is the
+// value not given, is weighed against the flag (on `flagLine`): the note names both lines.
 template <class T>
-void TakeInForce(BlockReader& b, const HeldNumber& n, T& v, bool& given, const std::string& what,
+void TakeInForce(BlockReader& b, const HeldNumber& n, T& v, bool& given, size_t flagLine, const std::string& what,
                  const ValueRule& inUse, const std::string& flagSays, const std::string& without,
                  const std::optional<StandIn>& standIn = std::nullopt) {
   const double d = n.value;
@@ -1421,9 +1488,12 @@ void TakeInForce(BlockReader& b, const HeldNumber& n, T& v, bool& given, const s
     v = static_cast<T>(d);
     return;
   }
-  std::string note = b.Where(n.line) + ":\r\nThe " + what + " is " + n.text;
+  const bool againstFlag = given && n.taken && d == 0 && flagLine > 0;
+  std::string note = (againstFlag ? b.Where({n.line, flagLine}) : b.Where(n.line)) + ":\r\nThe " + what + " is " + n.text;
   if (given) {
-    note += ", but the project says " + flagSays + ", and it is not taken: " + inUse.meaning + ". The project opens with ";
+    note += ", but the project says " + flagSays +
+            (againstFlag ? " (line " + std::to_string(flagLine) + ")" : std::string()) + ", and it is not taken: " +
+            inUse.meaning + ". The project opens with ";
     if (standIn && InUse<T>(standIn->value, inUse)) {
       v = static_cast<T>(standIn->value);
       note += standIn->text + " in its place.";
@@ -1493,8 +1563,12 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   constexpr ValueRule kCount{0, 32767, "it is a whole number, 0 or above"};
   b.ReadBool(r.InputFileFlag);
   ReadFileName(b, r.InputFile);
-  b.ReadChecked(r.Size[0], kCount, "picture width", 0, "0 (the picture gives its size when it is loaded)");
-  b.ReadChecked(r.Size[1], kCount, "picture height", 0, "0 (the picture gives its size when it is loaded)");
+  // The lines of the size, and of each centre: a centre is weighed against the size.
+  size_t sizeLines[2] = {}, centreLines[2] = {};
+  if (b.ReadChecked(r.Size[0], kCount, "picture width", 0, "0 (the picture gives its size when it is loaded)"))
+    sizeLines[0] = b.Cursor().LineNumber();
+  if (b.ReadChecked(r.Size[1], kCount, "picture height", 0, "0 (the picture gives its size when it is loaded)"))
+    sizeLines[1] = b.Cursor().LineNumber();
   b.ReadChecked(r.BitsPerPixel, ValueRule{0, 64, "a pixel has from 1 to 64 bits, 0 before the picture is loaded"},
                 "number of bits per pixel", 0, "0 (the picture gives it when it is loaded)");
   b.ReadChecked(r.PicMax, kPixelValueRule, "largest pixel value", 255);
@@ -1502,7 +1576,8 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   b.ReadChecked(r.SpareDouble2, kReservedRule, "reserved value", 0);
   b.ReadBool(r.CameraLengthSeparate);
   b.ReadBool(r.UseInvertedData);
-  b.ReadBool(r.ResolutionGiven);
+  size_t resolutionFlagLine = 0;
+  if (b.ReadBool(r.ResolutionGiven)) resolutionFlagLine = b.Cursor().LineNumber();
   // The resolution is taken once the pixel size it is made of is known.
   HeldNumber resolution;
   ReadHeldOrInHand(b, resolution, r.ScannerResolution);
@@ -1514,13 +1589,17 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
       ofPixelSize = StandIn{25400 / r.PixelSize, NumText(static_cast<float>(25400 / r.PixelSize)) +
                                                      ", the resolution of the pixel size (" + NumText(r.PixelSize) +
                                                      " microns),"};
-    TakeInForce(b, resolution, r.ScannerResolution, r.ResolutionGiven, "scanner resolution (pixels per inch)",
+    TakeInForce(b, resolution, r.ScannerResolution, r.ResolutionGiven, resolutionFlagLine,
+                "scanner resolution (pixels per inch)",
                 ValueRule{kSmallestAbove0, 1e9, "a resolution in use lies above 0 and at most 1E+9 pixels per inch"},
                 "the resolution is given", "the resolution not given (the pattern is not calibrated)", ofPixelSize);
   }
   ReadCentre(b, r.CentreX, "pattern centre X", r.Size[0]);
+  centreLines[0] = b.Cursor().LineNumber();
   ReadCentre(b, r.CentreY, "pattern centre Y", r.Size[1]);
-  ReachableCentre(b, r.CentreX, r.CentreY, r.Size, "pattern centre", {});
+  centreLines[1] = b.Cursor().LineNumber();
+  ReachableCentre(b, r.CentreX, r.CentreY, r.Size, "pattern centre", {},
+                  {centreLines[0], centreLines[1], sizeLines[0], sizeLines[1]});
   b.ReadBool(r.EllipseFlag);
   b.ReadChecked(r.EllipseRatio, ValueRule{kSmallestAbove0, 1, "the ratio of the short axis to the long lies above 0 "
                                                               "and at most 1"},
@@ -1544,10 +1623,12 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   // The integration centre gives way to the pattern centre.
   b.ReadChecked(r.IntegrationCentreX, kPixelRule, "integration centre X", r.CentreX,
                 NumText(r.CentreX) + ", the pattern centre X");
+  centreLines[0] = b.Cursor().LineNumber();
   b.ReadChecked(r.IntegrationCentreY, kPixelRule, "integration centre Y", r.CentreY,
                 NumText(r.CentreY) + ", the pattern centre Y");
+  centreLines[1] = b.Cursor().LineNumber();
   ReachableCentre(b, r.IntegrationCentreX, r.IntegrationCentreY, r.Size, "integration centre",
-                  std::pair{r.CentreX, r.CentreY});
+                  std::pair{r.CentreX, r.CentreY}, {centreLines[0], centreLines[1], sizeLines[0], sizeLines[1]});
   b.ReadBool(r.BKGCorrectedFlag);
   b.ReadBool(m.FixRefCircleFlag);
   b.ReadBool(m.OverlayShiftOfReferenceCircleFlag);
@@ -1593,21 +1674,26 @@ double VoltageOfWavelength(double lambda) {
   return 2 * c / (1000 + std::sqrt(1e6 + 4 * 0.9788 * c));
 }
 
-// The accelerating voltage and its wavelength, which the voltage gives (the flag before them
-// says the voltage is given). A voltage in use keeps its own wavelength: a file of an older
-// version that left it 0 gets it without a word, another wavelength (1 % apart for the
-// rounding of older versions) gives way to it with a note. A voltage that is none (outside what
-// the sample-information window takes, or 0 while the flag says it is given) gives way to the
-// voltage of the wavelength, when that is one of a voltage in use, or else opens as not given,
-// without a wavelength; a note says which.
-void ReadVoltage(BlockReader& b, ExperimentalInfoRecord& e) {
+// The accelerating voltage and its wavelength, which the voltage gives (the flag before them,
+// on `flagLine`, says the voltage is given). A voltage in use keeps its own wavelength: a file
+// of an older version that left it 0 gets it without a word, another wavelength (1 % apart for
+// the rounding of older versions) gives way to it with a note. A voltage that is none (outside
+// what the sample-information window takes, or 0 while the flag says it is given) gives way to
+// the voltage of the wavelength, when that is one of a voltage in use, or else opens as not
+// given, without a wavelength; a note says which. A note on a value weighed against another
+// (the wavelength against the voltage, a voltage of 0 against the flag) names both lines.
+void ReadVoltage(BlockReader& b, ExperimentalInfoRecord& e, size_t flagLine) {
   HeldNumber voltage, lambda;
   ReadHeldOrInHand(b, voltage, e.E0);
   const bool lambdaRead = b.ReadHeld(lambda);
   const double v = voltage.value, l = lambda.value;
+  const std::string voltageAt = " on line " + std::to_string(voltage.line);
+  // A wavelength of a voltage in use is wrong only against the voltage: both lines are named.
+  const bool ofAVoltage = lambda.taken && l >= Lambda(kVoltageRule.high) && l <= Lambda(kVoltageRule.low);
   const auto lambdaNote = [&](const std::string& rest) {
-    b.Cursor().Note(b.BlockName() + "/wavelength", b.Where(lambda.line) + ":\r\nThe wavelength (Angstrom) is " +
-                                                       lambda.text + ", and it is not taken: " + rest);
+    b.Cursor().Note(b.BlockName() + "/wavelength",
+                    (ofAVoltage ? b.Where({voltage.line, lambda.line}) : b.Where(lambda.line)) +
+                        ":\r\nThe wavelength (Angstrom) is " + lambda.text + ", and it is not taken: " + rest);
   };
   if (voltage.taken && v >= kVoltageRule.low && v <= kVoltageRule.high) {
     e.E0 = v;
@@ -1618,13 +1704,13 @@ void ReadVoltage(BlockReader& b, ExperimentalInfoRecord& e) {
       e.LambdaA = l;
       return;
     }
-    if (lambda.taken && l >= Lambda(kVoltageRule.high) && l <= Lambda(kVoltageRule.low)) {
+    if (ofAVoltage) {
       // The wavelength of another voltage in use: the two disagree, and the voltage may as well
-      // be the one at fault. The note stands on the voltage's line and names the wavelength's.
+      // be the one at fault.
       b.Cursor().Note(b.BlockName() + "/wavelength",
-                      b.Where(voltage.line) + ":\r\nThe accelerating voltage is " + voltage.text +
-                          " kV, and the wavelength on line " + std::to_string(lambda.line) + ", " + lambda.text +
-                          " Angstrom, is that of another voltage (" + NumText(VoltageOfWavelength(l)) +
+                      b.Where({voltage.line, lambda.line}) + ":\r\nThe accelerating voltage" + voltageAt + " is " +
+                          voltage.text + " kV, and the wavelength on line " + std::to_string(lambda.line) + ", " +
+                          lambda.text + " Angstrom, is that of another voltage (" + NumText(VoltageOfWavelength(l)) +
                           " kV): the two do not agree. The project opens with the voltage and its wavelength, " +
                           NumText(own) + " Angstrom.");
       return;
@@ -1637,17 +1723,22 @@ void ReadVoltage(BlockReader& b, ExperimentalInfoRecord& e) {
     e.E0 = 0;
     e.LambdaA = 0;
     if (lambdaRead && !(lambda.taken && l == 0))
-      lambdaNote("it is the wavelength of the accelerating voltage, and no voltage is given. The project opens with 0 "
-                 "(not given) in its place.");
+      lambdaNote("it is the wavelength of the accelerating voltage, and no voltage is given" +
+                 (ofAVoltage ? " (0" + voltageAt + ")" : std::string()) +
+                 ". The project opens with 0 (not given) in its place.");
     return;
   }
-  std::string note = b.Where(voltage.line) + ":\r\nThe accelerating voltage (kV) is " + voltage.text +
-                     (e.E0ValidFlag ? ", but the project says it is given, and it is not taken: " +
-                                          std::string(kVoltageRule.meaning)
+  // A voltage of 0 is one not given: the flag that says it is given is the other half of it.
+  const bool againstFlag = e.E0ValidFlag && voltage.taken && v == 0 && flagLine > 0;
+  std::string note = (againstFlag ? b.Where({flagLine, voltage.line}) : b.Where(voltage.line)) +
+                     ":\r\nThe accelerating voltage (kV) is " + voltage.text +
+                     (e.E0ValidFlag ? ", but the project says it is given" +
+                                          (againstFlag ? " (line " + std::to_string(flagLine) + ")" : std::string()) +
+                                          ", and it is not taken: " + std::string(kVoltageRule.meaning)
                                     : ", and it is not taken: " + std::string(kVoltageRule.meaning) +
                                           ", or is 0 where it was not given") +
                      ". The project opens with ";
-  if (lambdaRead && lambda.taken && l >= Lambda(kVoltageRule.high) && l <= Lambda(kVoltageRule.low)) {
+  if (lambdaRead && ofAVoltage) {
     e.E0 = std::round(VoltageOfWavelength(l) * 1e6) / 1e6;  // to a millivolt, as a voltage is typed
     e.LambdaA = l;
     note += NumText(e.E0) + ", the voltage of the wavelength (" + lambda.text + " Angstrom), in its place.";
@@ -1671,19 +1762,22 @@ void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
   b.ReadChecked(e.GoniometerTilt, kAngleRule, "goniometer tilt", 0);
   b.ReadChecked(e.HolderTilt, kAngleRule, "holder tilt", 0);
   b.ReadInt16(e.SpareInteger);
-  b.ReadBool(e.E0ValidFlag);
-  ReadVoltage(b, e);
+  size_t voltageFlagLine = 0;
+  if (b.ReadBool(e.E0ValidFlag)) voltageFlagLine = b.Cursor().LineNumber();
+  ReadVoltage(b, e, voltageFlagLine);
   b.ReadChecked(e.PatternType, ValueRule{0, 9, "it is one of the 9 pattern types"}, "pattern type", 0,
                 "0 (none chosen)");
   b.ReadChecked(e.SampleType, ValueRule{0, 3, "it is one of the 3 sample types"}, "sample type", 0,
                 "0 (none chosen)");
-  b.ReadBool(e.MagnificationValidFlag);
+  size_t magnificationFlagLine = 0;
+  if (b.ReadBool(e.MagnificationValidFlag)) magnificationFlagLine = b.Cursor().LineNumber();
   HeldNumber number;
   ReadHeldOrInHand(b, number, e.Magnification);
-  TakeInForce(b, number, e.Magnification, e.MagnificationValidFlag, "magnification",
+  TakeInForce(b, number, e.Magnification, e.MagnificationValidFlag, magnificationFlagLine, "magnification",
                 ValueRule{kSmallestAbove0, 1e12, "a magnification in use lies above 0 and at most 1E+12"},
                 "the magnification is given", "the magnification not given");
-  b.ReadBool(e.CameraLengthValidFlag);
+  size_t calibratedLine = 0;
+  if (b.ReadBool(e.CameraLengthValidFlag)) calibratedLine = b.Cursor().LineNumber();
   b.ReadChecked(e.CameraLength, ValueRule{0, 1e9, "a camera length lies from 0 (not given) to 1E+9 mm"},
                 "camera length (mm)", 0, "0 (not given)");
   b.ReadBool(e.LlambdaModeFlag);
@@ -1698,7 +1792,7 @@ void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
                          NumText(e.CameraLength * e.LambdaA) + ", the camera constant of the camera length (" +
                              NumText(e.CameraLength) + " mm) and the wavelength (" + NumText(e.LambdaA) +
                              " Angstrom),"};
-    TakeInForce(b, number, e.Llambda, e.CameraLengthValidFlag, "camera constant (mm Angstrom)",
+    TakeInForce(b, number, e.Llambda, e.CameraLengthValidFlag, calibratedLine, "camera constant (mm Angstrom)",
                 ValueRule{0.001, 1e9, "a camera constant in use lies from 0.001 to 1E+9 mm Angstrom"},
                 "the pattern is calibrated by it", "the camera constant not given (the pattern is not calibrated)",
                 ofLength);

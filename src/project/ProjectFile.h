@@ -78,6 +78,9 @@ struct ProjectReadError : std::runtime_error {
       : std::runtime_error(cause_), cause(std::move(cause_)), line(line_), block(std::move(block_)) {}
   std::string cause;
   size_t line;
+  // The lines of the other values the one on `line` is weighed against (a first index of a
+  // list against its last): the message names them all with it.
+  std::vector<size_t> others;
   std::string block;
   std::string message;
 };
@@ -85,6 +88,9 @@ struct ProjectReadError : std::runtime_error {
 // The last sentence of every refusal: the opening stops before anything of the work in hand
 // has changed.
 inline constexpr const char* kNothingOpenedText = "Nothing was opened; the work in hand stays as it was.";
+// "line 61", or, for several lines (0s left out, each once), "lines 61 and 74" and "lines 5, 6
+// and 7".
+std::string LinesText(std::vector<size_t> lines);
 // The whole message of a refused read of `file`.
 std::string RefusalText(const std::string& file, const ProjectReadError& e);
 // The cause of a refusal (or a note) for a block whose channel count is not that of the
@@ -173,6 +179,10 @@ class ProjectCursor {
   // "<file>, line <n>, block <keyword>": where a value of line n stands (0: the line taken
   // last).
   std::string Where(const std::string& keyword, size_t line = 0) const;
+  // The same for a value weighed against values of other lines (the wavelength against the
+  // voltage): "<file>, lines m and n, block <keyword>", every line of them named (0: the line
+  // taken last).
+  std::string Where(const std::string& keyword, const std::vector<size_t>& lines) const;
   // A single value not taken: the note for the user, shown once the project has opened.
   void Note(std::string text) { notes_.push_back(std::move(text)); }
   // The same for a value of a kind (`kind`, e.g. "[Markers]/line d") that may recur: the
@@ -268,6 +278,10 @@ class BlockReader {
   // first), on `line` (0: the line taken last).
   void Noted(const std::string& kind, const std::string& what, const std::string& text, const ValueRule& rule,
              const std::string& instead, size_t line = 0);
+  // The same for a value not taken for what the values of other lines are (`lines`, its own
+  // among them): the note names every one of them.
+  void Noted(const std::string& kind, const std::string& what, const std::string& text, const ValueRule& rule,
+             const std::string& instead, const std::vector<size_t>& lines);
   // A number kept aside with its line (see HeldNumber); an item that is no number refuses the
   // file.
   bool ReadHeld(HeldNumber& n);
@@ -316,8 +330,14 @@ class BlockReader {
   std::string BlockName() const;
   // "<file>, line <n>, block <name>" (0: the line taken last).
   std::string Where(size_t line = 0) const { return cursor_.Where(BlockName(), line); }
+  // "<file>, lines m and n, block <name>": a value and those of other lines it is weighed
+  // against.
+  std::string Where(const std::vector<size_t>& lines) const { return cursor_.Where(BlockName(), lines); }
   // Refuses the file: `cause` says what is wrong at `line` (0: the line taken last).
   [[noreturn]] void Refuse(const std::string& cause, size_t line = 0) const;
+  // The same for a value of `line` that does not agree with those of the lines `others`: the
+  // refusal names them all.
+  [[noreturn]] void Refuse(const std::string& cause, size_t line, const std::vector<size_t>& others) const;
   // Refuses the file that ends inside the block.
   [[noreturn]] void RefuseFileEnd() const;
   // A count read from the file (on the line taken last) that sizes a list of `linesEach` lines

@@ -630,20 +630,32 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     size_t firstLine = 0;
     if (b.ReadInt16(r.DIndexMin)) firstLine = b.Cursor().LineNumber();
     if (!b.ReadInt16(r.DIndexMax)) return;
+    const size_t lastLine = b.Cursor().LineNumber();
     const std::string lines = "lines of " + marker;
     b.CheckCount(r.DIndexMax, 0, kMaxPeaks, 0, lines);
-    if (r.DIndexMin < 1 || r.DIndexMin > r.DIndexMax + 1)
+    // A first line below 1 is wrong alone; one past the last is weighed against it.
+    if (r.DIndexMin < 1)
       b.Refuse("the first line of " + marker + " is " + std::to_string(r.DIndexMin) + "; a line from 1 to " +
                    std::to_string(r.DIndexMax + 1) + " is expected here (one after its last line, " +
                    std::to_string(r.DIndexMax) + " on the line after, where it has none)",
                firstLine);
+    if (r.DIndexMin > r.DIndexMax + 1)
+      b.Refuse("the first line of " + marker + " is " + std::to_string(r.DIndexMin) + " on line " +
+                   std::to_string(firstLine) + ", and its last line " + std::to_string(r.DIndexMax) + " on line " +
+                   std::to_string(lastLine) + ": the first line lies from 1 to one after the last (where the "
+                   "marker has none)",
+               firstLine, {lastLine});
     b.CheckCount(r.DIndexMax - r.DIndexMin + 1, 0, kMaxPeaks, 5, lines);
     b.CountFromFirstIndex(firstLine);
     if (r.StrongLine < 0 || r.StrongLine > r.DIndexMax) {
+      // One beyond the last line is weighed against it: both lines are named.
+      std::vector<size_t> named{strongLine};
+      if (r.StrongLine > 0) named.push_back(lastLine);
       b.Cursor().Note(b.BlockName() + "/strong line",
-                      b.Where(strongLine) + ":\r\nThe strong line of " + marker + " is line " +
+                      b.Where(named) + ":\r\nThe strong line of " + marker + " is line " +
                           std::to_string(r.StrongLine) + ", and it is not taken: the marker has lines 1 to " +
-                          std::to_string(r.DIndexMax) + ". The project opens with 0 (none found) in its place.");
+                          std::to_string(r.DIndexMax) + (r.StrongLine > 0 ? " (its last line on line " + std::to_string(lastLine) + ")" : std::string()) +
+                          ". The project opens with 0 (none found) in its place.");
       r.StrongLine = 0;
     }
     ResizePhaseArrays(r, r.DIndexMax);

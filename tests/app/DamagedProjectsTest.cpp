@@ -35,6 +35,7 @@
 #include "background/DirectBeam.h"
 #include "crystal/Structure.h"
 #include "indexing/frmCrystCalc.h"
+#include "pattern/Wavelength.h"
 #include "state/ProjectArrays.h"
 #include "state/ShellServices.h"
 
@@ -114,10 +115,29 @@ std::vector<Block> BlocksOf(const std::vector<std::string>& lines) {
   return blocks;
 }
 
+// The lines a refusal or note names at its head: "damaged.qve, line 61, block ..." or, for a
+// value weighed against values of other lines, "damaged.qve, lines 61, 62 and 74, block ...".
+std::set<size_t> HeadLines(const std::string& message) {
+  std::set<size_t> lines;
+  const std::string head = std::string(kFile) + ", line";
+  if (message.compare(0, head.size(), head) != 0) return lines;
+  const size_t end = message.find_first_of(":\r", head.size());
+  const std::string list = message.substr(head.size(), end == std::string::npos ? std::string::npos : end - head.size());
+  const size_t block = list.find(", block ");
+  static const std::regex number("[0-9]+");
+  const std::string numbers = list.substr(0, block);
+  for (auto m = std::sregex_iterator(numbers.begin(), numbers.end(), number); m != std::sregex_iterator(); ++m)
+    lines.insert(std::stoul(m->str()));
+  return lines;
+}
+
 // What a reading of a text did.
 struct Reading {
   bool refused = false;
   size_t line = 0;       // the line the refusal names
+  std::set<size_t> lines;  // every line the refusal names at its head (its line and those it is weighed against)
+  // The refusal names `l` at its head.
+  bool Names(size_t l) const { return refused && lines.count(l) > 0; }
   std::string message;   // the refusal, or the notes one after the other
   std::set<size_t> noted;  // the lines the notes name
   std::vector<std::pair<size_t, std::string>> notes;  // each note with the line it names (0: none)
@@ -305,15 +325,16 @@ class DamagedProjectsTest : public RichProjectTest {
       ReadProjectText(text, kFile, image);
       for (const std::string& n : image.notes) {
         r.message += n + "\r\n\r\n";
-        const std::string head = std::string(kFile) + ", line ";
-        const size_t named = n.compare(0, head.size(), head) == 0 ? std::stoul(n.substr(head.size())) : 0;
-        if (named > 0) r.noted.insert(named);
-        r.notes.push_back({named, n});
+        const std::set<size_t> named = HeadLines(n);
+        r.noted.insert(named.begin(), named.end());
+        if (named.empty()) r.notes.push_back({0, n});
+        for (const size_t l : named) r.notes.push_back({l, n});
       }
     } catch (const ProjectReadError& e) {
       r.refused = true;
       r.line = e.line;
       r.message = e.message;
+      r.lines = HeadLines(e.message);
       for (const char* type : {"whole number from -32768 to 32767 is expected",
                                "whole number from -2147483648 to 2147483647 is expected", "within single precision"})
         r.typeRefusal = r.typeRefusal || e.message.find(type) != std::string::npos;
@@ -838,7 +859,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
         const Reading r = Read(TextOf(damaged));
         const std::string what = inner->keyword + " line " + std::to_string(valueLine) + " (file line " +
                                  std::to_string(line) + ") with an item more: ";
-        if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
+        if (r.refused && !r.Names(line) && !NamesCountOnLine(r.message, line))
           failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
         if (!r.refused && r.noted.count(line) == 0) failures.push_back(what + "opened without a note naming it " + r.message);
         if (!r.refused) {
@@ -870,7 +891,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
             if (!r.shown.empty()) failures.push_back(what + "shown " + r.shown);
             if (kept && (r.refused || r.noted.count(line) > 0))
               failures.push_back(what + "a switch written as a number not taken: " + r.message);
-            if (!kept && !(r.refused && r.line == line))
+            if (!kept && !(r.refused && r.Names(line)))
               failures.push_back(what + "a number for a switch " +
                                  (r.refused ? "refused naming line " + std::to_string(r.line) + ": " + r.message
                                             : std::string("opened")));
@@ -893,7 +914,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           damaged[line - 1].replace(items[k].at, items[k].size, value);
           ++cases;
           const Reading r = Read(TextOf(damaged));
-          if (!(r.refused && r.line == line) && r.noted.count(line) == 0)
+          if (!(r.refused && r.Names(line)) && r.noted.count(line) == 0)
             failures.push_back(where + " = " + value + ": a switch for a number " +
                                (r.refused ? "refused naming line " + std::to_string(r.line) + ": " + r.message
                                           : "opened " + r.message));
@@ -907,7 +928,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           const Reading r = Read(TextOf(damaged));
           const std::string what = where + " = " + value + ": ";
           if (!r.shown.empty()) failures.push_back(what + "shown " + r.shown);
-          if (r.refused && r.line != line)
+          if (r.refused && !r.Names(line))
             failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
           spoken(what, value, r, line);
           if (!r.refused) {
@@ -916,7 +937,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
             const Item it = ItemsOf(lines[line - 1])[k];
             lines[line - 1].replace(it.at, it.size, value);
           }
-          const bool named = (r.refused && r.line == line) || r.noted.count(line) > 0;
+          const bool named = (r.refused && r.Names(line)) || r.noted.count(line) > 0;
           if (std::string(value) != "NaN") taken(r, value);
           if (std::string(value) == "NaN") {
             if (!named) failures.push_back(what + "opened without a note naming the line: " + r.message);
@@ -946,7 +967,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           const std::string what = where + " = \"" + value + "\": ";
           // (0 in the version is an older one's, told as such.)
           if (!r.shown.empty() && top.keyword != "[Program]") failures.push_back(what + "shown " + r.shown);
-          if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
+          if (r.refused && !r.Names(line) && !NamesCountOnLine(r.message, line))
             failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
           spoken(what, value, r, line);
           if (r.refused) continue;
@@ -976,7 +997,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
               const Reading r = Read(TextOf(damaged));
               if (!r.shown.empty()) failures.push_back(where + " = " + value + ": shown " + r.shown);
               if (r.typeRefusal) failures.push_back(where + " = " + value + ": refused as no whole number: " + r.message);
-              if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
+              if (r.refused && !r.Names(line) && !NamesCountOnLine(r.message, line))
                 failures.push_back(where + " = " + value + ": refused naming line " + std::to_string(r.line) + ": " +
                                    r.message);
               if (!r.refused && r.noted.count(line) > 0) {
@@ -985,7 +1006,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
                 const Item it = ItemsOf(lines[line - 1])[k];
                 lines[line - 1].replace(it.at, it.size, value);
               }
-              named = named || (r.refused && (r.line == line || NamesCountOnLine(r.message, line))) ||
+              named = named || (r.refused && (r.Names(line) || NamesCountOnLine(r.message, line))) ||
                       (!r.refused && r.noted.count(line) > 0);
             }
             return named;
@@ -1010,7 +1031,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           ++cases;
           const Reading r = Read(TextOf(damaged));
           if (!r.shown.empty()) failures.push_back(where + " = 65536: shown " + r.shown);
-          if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
+          if (r.refused && !r.Names(line) && !NamesCountOnLine(r.message, line))
             failures.push_back(where + " = 65536: refused naming line " + std::to_string(r.line) + ": " + r.message);
         }
         // A count (a value some change of which is refused as a count of its list) changed by a
@@ -1030,10 +1051,10 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           ++cases;
           readings.push_back({std::to_string(value), Read(TextOf(damaged))});
           const Reading& r = readings.back().second;
-          if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
+          if (r.refused && !r.Names(line) && !NamesCountOnLine(r.message, line))
             failures.push_back(where + " = " + std::to_string(value) + ": refused naming line " + std::to_string(r.line) +
                                ": " + r.message);
-          count = count || (r.refused && (NamesCountOnLine(r.message, line) || (r.line == line && RefusedAsCount(r.message))));
+          count = count || (r.refused && (NamesCountOnLine(r.message, line) || (r.Names(line) && RefusedAsCount(r.message))));
         }
         for (const auto& [value, r] : readings) taken(r, value);
         if (!count || std::any_of(std::begin(kCountsWithoutList), std::end(kCountsWithoutList), [&](const auto& c) {
@@ -1159,6 +1180,7 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
     const char* value;
     std::string note;  // "#max" and "#min": the lines of the largest and smallest value of its block
     enum { kInterval, kStructure, kBlackLevel, kDecay } then;  // the command after it, or what is looked at
+    std::vector<size_t> against = {};  // the value lines of the values it is weighed against, named with it
   };
   const std::string inverse = "The element (1,1) of the inverse metric of the structure in use is ";
   const std::string black = " pixel value of the black level is ";
@@ -1185,10 +1207,10 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
        "+-3.4E+38)" + allZero, Case::kBlackLevel},
       {"[GrossFromCorrected]", 2, "10",
        "The smallest" + black + "10, and it is not taken: the smallest pixel value of a selection lies at or below its "
-       "largest, 9 (line #max)" + allZero, Case::kBlackLevel},
+       "largest, 9 (line #max)" + allZero, Case::kBlackLevel, {1}},
       {"[GrossFromCorrected]", 3, "0.5",
        "The mean" + black + "0.5, and it is not taken: the mean pixel value of a selection lies from its smallest, 1, to "
-       "its largest, 9 (lines #min and #max)" + allZero, Case::kBlackLevel},
+       "its largest, 9 (lines #min and #max)" + allZero, Case::kBlackLevel, {1, 2}},
       {"[GrossFromCorrected]", 4, "-0.5",
        "The standard deviation of the pixel values of the black level is -0.5, and it is not taken: a standard "
        "deviation of pixel values lies from 0 to 3.4E+38" + allZero, Case::kBlackLevel},
@@ -1215,8 +1237,13 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
     for (const auto& [mark, valueLine] : {std::pair{std::string("#max"), 1}, std::pair{std::string("#min"), 2}})
       for (size_t at = note.find(mark); at != std::string::npos; at = note.find(mark))
         note.replace(at, mark.size(), std::to_string(b->first + valueLine + 1));
-    plat.AnswerMsgBox(MsgResult::OK, "damaged.qve, line " + std::to_string(b->first + c.line + 1) + ", block " +
-                                         c.block + (c.then == Case::kStructure ? " in [CrystCalc]" : "") + ":\r\n" + note);
+    std::set<size_t> named = {b->first + c.line + 1};
+    for (const size_t v : c.against) named.insert(b->first + v + 1);
+    std::string head = named.size() == 1 ? "line " : "lines ";
+    for (auto l = named.begin(); l != named.end(); ++l)
+      head += (l == named.begin() ? "" : std::next(l) == named.end() ? " and " : ", ") + std::to_string(*l);
+    plat.AnswerMsgBox(MsgResult::OK, "damaged.qve, " + head + ", block " + c.block +
+                                         (c.then == Case::kStructure ? " in [CrystCalc]" : "") + ":\r\n" + note);
     Pattern("mnuFileOpenWorking");
     EXPECT_EQ(plat.PendingAnswers(), 0u);
     ASSERT_EQ(plat.messages.size(), 1u) << plat.messages.back();
@@ -1392,6 +1419,117 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
   pick(5, false);
   EXPECT_GT(CalibrMarkerR, 0);
   fChart->CmdCancelCalibrate->click();
+}
+
+// A value that no project can hold only for what the values of other lines are: the angles of a
+// cell that close none, an element of a metric off its diagonal beyond its diagonal elements, the
+// wavelength of another voltage than the one given, a voltage, magnification, camera constant or
+// resolution of 0 where its switch says it is given, a black level out of order, a centre that no
+// distribution of the picture's size reaches, a fitting-interval channel that its second line
+// says otherwise, a marker's strong line past its last line and its first line past it. Each line
+// of the relation changed alone, over a project in which the others let it hold: refused or noted
+// naming the file and every line of the relation at its head (not the one changed alone, nor a
+// later one), and a copy that opens saves one that opens again the same without a word.
+TEST_F(DamagedProjectsTest, AValueWeighedAgainstOthersNamesEveryLineOfIt) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  // A value line of a block (1 on) and the first item put on it.
+  struct Change {
+    size_t line;
+    std::string value;
+  };
+  struct Relation {
+    std::string what;
+    std::string block;            // the block
+    int which;                    // the block of that keyword, 1 on (0: the one whose cell is given)
+    std::vector<size_t> lines;    // the value lines of the relation
+    std::vector<Change> base;     // what lets it hold (nothing: the rich project as saved)
+    std::vector<Change> changes;  // each alone over the base
+  };
+  const std::string lambda100 = ItemDouble(Lambda(100));
+  const std::vector<Relation> relations = {
+      {"the angles of a cell", "[Structure]", 0, {10, 11, 12}, {{10, "100"}, {11, "100"}, {12, "100"}},
+       {{10, "170"}, {11, "170"}, {12, "170"}}},
+      {"an element of the metric off its diagonal", "[Structure]", 0, {13, 15, 21}, {{15, "8"}},
+       {{13, "1"}, {15, "17"}, {21, "1"}}},
+      {"the voltage and its wavelength", "[Experimental]", 1, {17, 18}, {},
+       {{17, "100"}, {18, lambda100}}},
+      {"a wavelength without a voltage", "[Experimental]", 1, {17, 18}, {{16, "#FALSE#"}}, {{17, "0"}}},
+      {"a wavelength without a voltage", "[Experimental]", 1, {17, 18}, {{16, "#FALSE#"}, {17, "0"}, {18, "0"}},
+       {{18, lambda100}}},
+      {"a voltage said to be given", "[Experimental]", 1, {16, 17}, {{16, "#FALSE#"}, {17, "0"}, {18, "0"}},
+       {{16, "#TRUE#"}}},
+      {"a voltage said to be given", "[Experimental]", 1, {16, 17}, {{18, "0"}}, {{17, "0"}}},
+      {"a magnification said to be given", "[Experimental]", 1, {21, 22}, {{21, "#FALSE#"}, {22, "0"}},
+       {{21, "#TRUE#"}}},
+      {"a magnification said to be given", "[Experimental]", 1, {21, 22}, {{21, "#TRUE#"}, {22, "50000"}},
+       {{22, "0"}}},
+      {"a camera constant said to be in use", "[Experimental]", 1, {23, 26}, {{23, "#FALSE#"}, {24, "0"}, {26, "0"}},
+       {{23, "#TRUE#"}}},
+      {"a camera constant said to be in use", "[Experimental]", 1, {23, 26}, {{23, "#TRUE#"}, {24, "0"}},
+       {{26, "0"}}},
+      {"a resolution said to be given", "[File]", 1, {15, 16}, {{15, "#FALSE#"}, {16, "0"}, {17, "0"}},
+       {{15, "#TRUE#"}}},
+      {"a resolution said to be given", "[File]", 1, {15, 16}, {{15, "#TRUE#"}, {16, "254"}, {17, "0"}},
+       {{16, "0"}}},
+      {"the black level's largest and smallest values", "[GrossFromCorrected]", 1, {1, 2}, {},
+       {{1, "0.5"}, {2, "10"}}},
+      {"the black level's mean", "[GrossFromCorrected]", 1, {1, 2, 3}, {}, {{3, "0.5"}, {3, "10"}, {2, "3"}}},
+      {"the black level's largest value and mean", "[GrossFromCorrected]", 1, {1, 3}, {}, {{1, "1.5"}}},
+      {"the pattern centre", "[File]", 1, {7, 8, 18, 19}, {{8, "32767"}}, {{18, "40000"}, {19, "40000"}, {7, "32767"}}},
+      {"the integration centre", "[File]", 1, {7, 8, 41, 42}, {}, {{41, "40000"}, {42, "-40000"}}},
+      {"the first channel of the fitting interval", "[ControlOptions]", 1, {1, 2}, {}, {{1, "5"}, {2, "5"}}},
+      {"the last channel of the fitting interval", "[ControlOptions]", 1, {3, 4}, {}, {{3, "5"}, {4, "5"}}},
+      // Marker 1, of lines 1 to 2: its strong line past the last, and its first line more than
+      // one past it (which the refusal names).
+      {"the strong line of a marker", "[Markers]", 1, {70, 74}, {}, {{70, "3"}}},
+      {"the first line of a marker", "[Markers]", 1, {73, 74}, {}, {{73, "4"}}},
+  };
+  std::vector<std::string> failures;
+  size_t cases = 0;
+  for (const Relation& rel : relations) {
+    int seen = 0;
+    const auto b = std::find_if(blocks_.begin(), blocks_.end(), [&](const Block& k) {
+      if (k.keyword != rel.block) return false;
+      if (rel.which == 0) return k.last > k.first + 12 && lines_[k.first + 7] != "0";
+      return ++seen == rel.which;
+    });
+    ASSERT_NE(b, blocks_.end()) << rel.what;
+    const auto put = [&](std::vector<std::string>& text, const Change& c) {
+      std::string& l = text[b->first + c.line];
+      const Item first = ItemsOf(l).front();
+      l.replace(first.at, first.size, c.value);
+    };
+    std::vector<std::string> base = lines_;
+    for (const Change& c : rel.base) put(base, c);
+    std::set<size_t> expected;
+    for (const size_t l : rel.lines) expected.insert(b->first + l + 1);
+    {
+      const Reading r = Read(TextOf(base));
+      if (r.refused || !r.message.empty())
+        failures.push_back(rel.what + ": the project in which it holds does not open without a word: " + r.message);
+    }
+    for (const Change& c : rel.changes) {
+      ++cases;
+      std::vector<std::string> damaged = base;
+      put(damaged, c);
+      const std::string what = rel.what + ", value line " + std::to_string(c.line) + " of " + rel.block + " (file line " +
+                               std::to_string(b->first + c.line + 1) + ") = " + c.value + ": ";
+      const Reading r = Read(TextOf(damaged));
+      bool named = r.refused && r.lines == expected;
+      for (const auto& [line, note] : r.notes) named = named || HeadLines(note) == expected;
+      if (!named) {
+        std::string lines;
+        for (const size_t l : expected) lines += " " + std::to_string(l);
+        failures.push_back(what + "not " + (r.refused ? "refused" : "noted") + " naming the lines" + lines + ": " +
+                           r.message);
+      }
+      if (r.refused) continue;
+      const std::string problem = OpenAndSave(TextOf(damaged));
+      if (!problem.empty()) failures.push_back(what + problem);
+    }
+  }
+  EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }
 
 // Every block, the nested ones too, without its end line (refused: the blocks after it would

@@ -319,24 +319,24 @@ TEST_F(OpeningKeepsTheProjectTest, ACalibrationSaidToBeInForceWithoutAValueOpens
     std::string block;
     std::vector<std::pair<int, std::string>> lines;  // value lines of the block and what they hold
     int noteLine;                                     // the value line the note names (0: no note)
-    std::string note;
+    std::string note;  // "#flag": the line of the flag it is weighed against, " (line 23)"
     bool calibrated;  // after the opening
     std::string integration = {};  // what "Calculate distribution" says (empty: nothing)
   };
   const std::string notGiven = ", and it is not taken: ";
   const std::vector<Case> cases = {
       {"[File]", {{16, "0"}, {17, "0"}}, 16,
-       "The scanner resolution (pixels per inch) is 0, but the project says the resolution is given" + notGiven +
+       "The scanner resolution (pixels per inch) is 0, but the project says the resolution is given#flag" + notGiven +
            "a resolution in use lies above 0 and at most 1E+9 pixels per inch. The project opens with the resolution not given (the "
            "pattern is not calibrated).",
        false},
       {"[Experimental]", {{24, "0"}, {26, "0"}}, 26,
-       "The camera constant (mm Angstrom) is 0, but the project says the pattern is calibrated by it" + notGiven +
+       "The camera constant (mm Angstrom) is 0, but the project says the pattern is calibrated by it#flag" + notGiven +
            "a camera constant in use lies from 0.001 to 1E+9 mm Angstrom. The project opens with the camera constant "
            "not given (the pattern is not calibrated).",
        false},
       {"[Experimental]", {{17, "0"}, {18, "0"}}, 17,
-       "The accelerating voltage (kV) is 0, but the project says it is given" + notGiven +
+       "The accelerating voltage (kV) is 0, but the project says it is given#flag" + notGiven +
            "a voltage in use lies from 1 to 3000 kV. The project opens with the voltage not given, and without a "
            "wavelength.",
        true},
@@ -357,15 +357,25 @@ TEST_F(OpeningKeepsTheProjectTest, ACalibrationSaidToBeInForceWithoutAValueOpens
     }
     const std::string file = folder + "edited " + std::to_string(++n) + ".qve";
     std::ofstream(file, std::ios::binary) << text;
+    const auto lineOf = [&](int valueLine) {
+      return std::count(text.begin(), text.begin() + static_cast<long>(ValueLine(text, c.block, valueLine)), '\n') + 1;
+    };
+    // The 0 is weighed against the flag that says it is given, whose line the note names with
+    // its own: value line 15 of [File] for the resolution, 23 of [Experimental] for the camera
+    // constant, 16 for the voltage.
+    const long flag = lineOf(c.block == "[File]" ? 15 : c.noteLine == 26 ? 23 : 16);
+    std::string note = c.note;
+    const size_t mark = note.find("#flag");
+    if (mark != std::string::npos) note.replace(mark, 5, " (line " + std::to_string(flag) + ")");
     plat.messages.clear();
     plat.AnswerFile(file, 1, "Open");
-    if (c.noteLine > 0) plat.AnswerMsgBox(MsgResult::OK, c.note);
+    if (c.noteLine > 0) plat.AnswerMsgBox(MsgResult::OK, note);
     Command("mnuFileOpenWorking");
     if (c.noteLine > 0) {
       ASSERT_EQ(plat.messages.size(), 1u) << ::testing::PrintToString(plat.messages);
-      const long line = std::count(text.begin(), text.begin() + static_cast<long>(ValueLine(text, c.block, c.noteLine)),
-                                   '\n') + 1;
-      EXPECT_EQ(plat.messages[0], file + ", line " + std::to_string(line) + ", block " + c.block + ":\r\n" + c.note);
+      const long line = lineOf(c.noteLine);
+      EXPECT_EQ(plat.messages[0], file + ", lines " + std::to_string(std::min(flag, line)) + " and " +
+                                      std::to_string(std::max(flag, line)) + ", block " + c.block + ":\r\n" + note);
     } else {
       EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
     }

@@ -413,7 +413,19 @@ struct ProjectEdit {
   // What the one refusal names; the file is then not opened, and the work in hand (the file
   // opened before) is what is saved.
   std::vector<std::string> refusal = {};
+  // The value lines (block, line 1 on) of the values the edited one is weighed against, which the
+  // note names with it.
+  std::vector<std::pair<std::string, int>> weighedAgainst = {};
 };
+
+// How a message names lines at its head: "line 5", "lines 5 and 7", "lines 5, 6 and 7".
+std::string NamedLines(std::vector<long> lines) {
+  std::sort(lines.begin(), lines.end());
+  std::string s = lines.size() == 1 ? "line " : "lines ";
+  for (size_t i = 0; i < lines.size(); ++i)
+    s += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
+  return s;
+}
 
 // The density line of the direct-space block.
 const char* const kDensityAfter = "\"[DSMemories]\"\r\n0.1\r\n";
@@ -617,25 +629,31 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
     return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
   };
   const std::string constant = shortest(1000 * 0.025069949642122145);
-  for (const char* value : {"0", "1E-300"}) {
+  // 0, the value not given, is weighed against the flag: the note names the flag's line too.
+  for (const std::string value : {"0", "1E-300"}) {
+    const bool zero = value == "0";
     edits.push_back(ValueEdit("[File]", 16, value, "254",
-                              {"The scanner resolution (pixels per inch) is " + std::string(value) +
-                               ", but the project says the resolution is given, and it is not taken: a resolution in "
-                               "use lies above 0 and at most 1E+9 pixels per inch. The project opens with 254, the resolution of the pixel "
-                               "size (100 microns), in its place."}));
+                              {"The scanner resolution (pixels per inch) is " + value +
+                                   ", but the project says the resolution is given" + (zero ? " (line " : ""),
+                               ", and it is not taken: a resolution in use lies above 0 and at most 1E+9 pixels per "
+                               "inch. The project opens with 254, the resolution of the pixel size (100 microns), in "
+                               "its place."}));
+    if (zero) edits.back().weighedAgainst = {{"[File]", 15}};
     edits.push_back(ValueEdit("[Experimental]", 26, value, constant,
-                              {"The camera constant (mm Angstrom) is " + std::string(value) +
-                               ", but the project says the pattern is calibrated by it, and it is not taken: a camera "
-                               "constant in use lies from 0.001 to 1E+9 mm Angstrom. The project opens with " +
-                               NumText(1000 * 0.025069949642122145) +
-                               ", the camera constant of the camera length (1000 mm) and the wavelength "
-                               "(0.0250699496421221 Angstrom), in its place."}));
+                              {"The camera constant (mm Angstrom) is " + value +
+                                   ", but the project says the pattern is calibrated by it" + (zero ? " (line " : ""),
+                               ", and it is not taken: a camera constant in use lies from 0.001 to 1E+9 mm Angstrom. "
+                               "The project opens with " + NumText(1000 * 0.025069949642122145) +
+                                   ", the camera constant of the camera length (1000 mm) and the wavelength "
+                                   "(0.0250699496421221 Angstrom), in its place."}));
+    if (zero) edits.back().weighedAgainst = {{"[Experimental]", 23}};
   }
   // The voltage whose wavelength the project holds: the 200 kV it was made with.
   edits.push_back(ValueEdit("[Experimental]", 17, "0", "200",
-                            {"The accelerating voltage (kV) is 0, but the project says it is given, and it is not "
-                             "taken: a voltage in use lies from 1 to 3000 kV. The project opens with 200, the voltage "
-                             "of the wavelength (0.025069949642122145 Angstrom), in its place."}));
+                            {"The accelerating voltage (kV) is 0, but the project says it is given (line ",
+                             ", and it is not taken: a voltage in use lies from 1 to 3000 kV. The project opens with "
+                             "200, the voltage of the wavelength (0.025069949642122145 Angstrom), in its place."}));
+  edits.back().weighedAgainst = {{"[Experimental]", 16}};
   edits.push_back({"a magnification of 0 said to be given",
                    [](std::string& text, long& line) {
                      return ReplaceBlockLine(text, "[Experimental]", 21, "#TRUE#") &&
@@ -643,9 +661,11 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
                    },
                    [](std::string&) { return true; },
                    {"block [Experimental]",
-                    "The magnification is 0, but the project says the magnification is given, and it is not taken: a "
-                    "magnification in use lies above 0 and at most 1E+12. The project opens with the magnification not "
-                    "given."}});
+                    "The magnification is 0, but the project says the magnification is given (line ",
+                    ", and it is not taken: a magnification in use lies above 0 and at most 1E+12. The project opens "
+                    "with the magnification not given."},
+                   {},
+                   {{"[Experimental]", 21}}});
   edits.push_back(ValueEdit("[File]", 17, "0", "0", {}));  // a resolution given without a pixel size, as a film's
   edits.push_back(ValueEdit("[Experimental]", 24, "0", "0", {}));  // the constant given, the camera length not
   edits.push_back(ValueEdit("[Experimental]", 18, "32767", "0.025069949642122145",
@@ -659,10 +679,8 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
                             {"The integration centre (X -32768, Y 24.5) lies farther than 32767 pixels from a corner "
                              "of the 64 x 48 picture, and it is not taken",
                              "The project opens with the pattern centre (32.5, 24.5) in its place."}));
-  edits.back().edit = [](std::string& text, long& line) {
-    return ReplaceBlockLine(text, "[File]", 41, "-32768") && BlockLine(text, "[File]", 42) != std::string::npos &&
-           (line = LineAt(text, BlockLine(text, "[File]", 42)), true);
-  };
+  // The centre is weighed against the picture's size: the note names the lines of both.
+  edits.back().weighedAgainst = {{"[File]", 7}, {"[File]", 8}, {"[File]", 42}};
   edits.push_back(ValueEdit("[GraphAppearance]", 15, "0", "18",
                             {"The font size of the chart title is 0, and it is not taken: a font size lies from 1 to "
                              "1000 points. The project opens with 18 in its place."}));
@@ -843,6 +861,7 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
   // The files: the saved project first, then one edited copy per edit.
   std::vector<std::string> files = {project}, texts = {saved};
   std::vector<long> lines = {0};
+  std::vector<std::string> heads = {""};  // the lines the message names, as its head names them
   for (size_t k = 0; k < edits.size(); ++k) {
     std::string text = saved;
     long line = 0;
@@ -852,6 +871,13 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
     std::ofstream(files.back(), std::ios::binary) << text;
     texts.push_back(text);
     lines.push_back(line);
+    std::vector<long> named = {line};
+    for (const auto& [block, n] : edits[k].weighedAgainst) {
+      const size_t at = BlockLine(text, block, n);
+      ASSERT_NE(at, std::string::npos) << edits[k].what;
+      named.push_back(LineAt(text, at));
+    }
+    heads.push_back(NamedLines(named));
   }
   // Each copy that opened is opened again, as it was saved.
   std::string list;
@@ -915,7 +941,7 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
         continue;
       }
       std::vector<std::string> parts = e.note;
-      parts.push_back(file + ", line " + std::to_string(lines[k + 1]) + ", ");
+      parts.push_back(file + ", " + heads[k + 1] + ", ");
       for (const std::string& part : parts) EXPECT_NE(messages.find(part), std::string::npos) << part << " in " << messages;
     }
   }

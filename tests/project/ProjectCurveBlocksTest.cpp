@@ -1031,7 +1031,7 @@ TEST_F(ProjectCurveBlocksTest, TheBackgroundOfEveryShapeAndOrderOpensAsWritten) 
 
 // The fitting interval, whose channels the options block writes twice each: a copy edited to
 // another channel on either line opens with the second line's, as before, with a note naming
-// the first line and both values; the copy saved holds that channel on both lines and opens
+// both lines and both values; the copy saved holds that channel on both lines and opens
 // without a word.
 TEST_F(ProjectCurveBlocksTest, AFittingIntervalWrittenTwiceOtherwiseOpensWithANote) {
   Fill();
@@ -1067,8 +1067,9 @@ TEST_F(ProjectCurveBlocksTest, AFittingIntervalWrittenTwiceOtherwiseOpensWithANo
     ASSERT_NO_THROW(ReadProjectText(damaged, "f.qve", image));
     ASSERT_EQ(image.notes.size(), 1u);
     const long line = first + 2 * pair;
-    EXPECT_EQ(image.notes[0], "f.qve, line " + std::to_string(line) + ", block [ControlOptions]:\r\nThe " + k.what +
-                                  " is " + one + " on this line and " + two + " on line " + std::to_string(line + 1) +
+    EXPECT_EQ(image.notes[0], "f.qve, lines " + std::to_string(line) + " and " + std::to_string(line + 1) +
+                                  ", block [ControlOptions]:\r\nThe " + k.what + " is " + one + " on line " +
+                                  std::to_string(line) + " and " + two + " on line " + std::to_string(line + 1) +
                                   ", which holds the same value again. The project opens with " + two +
                                   ", the value of line " + std::to_string(line + 1) + ".");
     image.Install();
