@@ -24,6 +24,7 @@
 #include "phases/QtMarkerCommands.h"
 #include "phases/QtPeakCommands.h"
 #include "options/Settings.h"
+#include "options/frmOptions.h"
 #include "platform/QtPlatform.h"
 #include "project/ProjectFile.h"
 #include "radial/QtRadialWindows.h"
@@ -54,6 +55,15 @@ void InstallWindowServices() {
   RegisterProjectFile();    // opening and saving a project
   ShellServices.OnANewProject = OnTheStoresOfANewProject;  // a project read as a new project
   ShellServices.ForgetWorkOfPictureBefore = ForgetWorkOfPictureBefore;  // a picture loaded into the project
+  // The windows left open over an opening: before the work in hand goes, the options window
+  // puts back what its controls stored for it, as its Cancel does; once the opening has ended,
+  // it shows the work in hand.
+  ShellServices.LeaveWorkInWindows = [] {
+    if (frmOptions* o = LoadedInstance<frmOptions>()) o->LeaveWorkInHand();
+  };
+  ShellServices.ShowWorkInWindows = [] {
+    if (frmOptions* o = LoadedInstance<frmOptions>()) o->ShowWorkInHand();
+  };
   RegisterCrystCalcWindows();  // calculator windows re-created by a project
   RegisterSampleWindows();  // "Define new Sample" and the grain-boundary commands
   RegisterKikuchiWindows();    // the Kikuchi-line window's services to core and the pattern window

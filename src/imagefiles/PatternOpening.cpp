@@ -35,6 +35,7 @@
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
+#include "state/ShellServices.h"
 
 namespace qv {
 
@@ -161,6 +162,8 @@ struct OpeningUndo {
 void EndCursorOfPictureInHand() {
   EndCursorMode();
   if (EndBackgroundSelection) EndBackgroundSelection();
+  // What the windows left open keep of the work that goes.
+  CallHook(ShellServices.LeaveWorkInWindows);
 }
 
 // The Kikuchi-line work belongs to the picture: a new picture ends it.
@@ -365,6 +368,8 @@ void OpenOnRoad(bool openWorking, bool loadInto, bool speedLoad) {
   SpeedLoadMode = speedLoad;
   LoadNewPattern();
   if (!openingTookPlace) std::tie(OpenWorkingMode, LoadIntoMode, SpeedLoadMode) = road;
+  // The windows left open show the work in hand, however the opening ended.
+  CallHook(ShellServices.ShowWorkInWindows);
 }
 
 void LoadNewPattern() {

@@ -1298,6 +1298,7 @@ void frmOptions::Loaded() {
     ShowLocationTextBoxesHook = [this] { ShowLocationTextBoxes(); };
     FitOptionsHooks.CheckPositionRefinable = [this] { CmdIsITRefinable_Click(); };
     FitOptionsHooks.MemoryDeleted = [this](int16_t k, int16_t count) { MemoryDeleted(k, count); };
+    workLeft_ = false;
     FillPage(LocationPageFromSettings());
     CheckIdenticalPath->setChecked(true);
     ShowLocationTextBoxes();
@@ -1317,6 +1318,62 @@ void frmOptions::Loaded() {
     qApp->installEventFilter(this);
   } catch (const std::exception& e) {
     ShowFailure("Form_Load (frmOption)", e);
+  }
+}
+
+void frmOptions::PutBackWhatWasStored() {
+  const std::function<void()> putBack = std::exchange(putBack_, nullptr);
+  if (!putBack) return;
+  const bool peaks = ShowPeaks;
+  // Beside an open background frame, what goes back here stays after the frame's Cancel.
+  if (ChangeBesideBackgroundFrame) ChangeBesideBackgroundFrame(putBack, putBackStores_);
+  else putBack();
+  if (ShowPeaks != peaks && FitOptionsHooks.RedrawChart) {
+    if (FitOptionsHooks.RefreshShowCheckBoxes) FitOptionsHooks.RefreshShowCheckBoxes();
+    FitOptionsHooks.RedrawChart();
+  }
+}
+
+void frmOptions::LeaveWorkInHand() {
+  if (!loadedOnce_ || IsUnloaded() || workLeft_) return;
+  try {
+    workLeft_ = true;
+    activeIndexLeft_ = ActiveIndex;
+    PutBackWhatWasStored();
+  } catch (const std::exception& e) {
+    ShowFailure("LeaveWorkInHand (frmOptions)", e);
+  }
+}
+
+void frmOptions::ShowWorkInHand() {
+  if (!workLeft_ || IsUnloaded()) return;
+  workLeft_ = false;
+  try {
+    // The project reset took the window for closed; it stays open on the location row it had.
+    OptionsFormActive = true;
+    ActiveIndex = activeIndexLeft_;
+    {
+      const QuietEvents quiet;
+      const MarkerPage marker = MarkerPageFromSettings();
+      TxtMinIntShow->setText(Q(marker.MinIntShow));
+      TxtMinIntIndex->setText(Q(marker.MinIntIndex));
+      ChkPrintMarkerToDocument->setChecked(PrintMarkerToDocumentFlag);
+      const MiscPage misc = MiscPageFromSettings();
+      Text1->setText(Q(misc.SpotMaskRadius));
+      TxtCrcLineWidth->setText(Q(misc.LineWidth));
+      CheckHint->setChecked(misc.Hint);
+      CheckBMP->setChecked(misc.Bmp);
+    }
+    RefreshFitParameterOptionsForm();
+    FrmWarn->hide();
+    // Without a distribution the fit page is not shown: the locations page takes its place.
+    if (tbsOptions->currentIndex() == 3 && !ChartInUseFlag) {
+      for (int i = 0; i < 4; ++i) ShowPage(PicOptions[static_cast<size_t>(i)], i == 0);
+      MarkTab(tbsOptions, 0);
+    }
+    putBack_ = KeepOptionsChoices(&putBackStores_);
+  } catch (const std::exception& e) {
+    ShowFailure("ShowWorkInHand (frmOptions)", e);
   }
 }
 
@@ -1458,19 +1515,12 @@ void frmOptions::Unloaded() {
   ShowLocationTextBoxesHook = nullptr;
   FitOptionsHooks.CheckPositionRefinable = nullptr;
   FitOptionsHooks.MemoryDeleted = nullptr;
+  workLeft_ = false;
   try {
     // Closed without an OK: what the controls stored goes back, and the distribution window
     // shows the peaks as they were.
-    if (const std::function<void()> putBack = std::exchange(putBack_, nullptr); putBack && !QuitInProgress) {
-      const bool peaks = ShowPeaks;
-      // Beside an open background frame, what goes back here stays after the frame's Cancel.
-      if (ChangeBesideBackgroundFrame) ChangeBesideBackgroundFrame(putBack, putBackStores_);
-      else putBack();
-      if (ShowPeaks != peaks && FitOptionsHooks.RedrawChart) {
-        if (FitOptionsHooks.RefreshShowCheckBoxes) FitOptionsHooks.RefreshShowCheckBoxes();
-        FitOptionsHooks.RedrawChart();
-      }
-    }
+    if (!QuitInProgress) PutBackWhatWasStored();
+    putBack_ = nullptr;
     // The windows that may wait for this one work again; one that is hidden stays hidden.
     const auto enable = [](QtChildWindow* w, const auto& enableWindow) {
       if (!w) return;

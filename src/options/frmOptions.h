@@ -55,6 +55,12 @@ class frmOptions final : public QtChildWindow {
   void HoldForCommand(bool held);
   // The window follows the deletion of compare memory k of `count`.
   void MemoryDeleted(int16_t k, int16_t count);
+  // An opening replaces the work in hand while the window is open. Before the work goes, what
+  // the controls stored for it goes back as at a Cancel: nothing the window kept of that work
+  // is written into the next. Once the opening has ended, the pages show the work in hand,
+  // and a Cancel from then on puts back what was in force then.
+  void LeaveWorkInHand();
+  void ShowWorkInHand();
 
   QTabBar* tbsOptions;
   std::array<QFrame*, 4> PicOptions{};
@@ -183,6 +189,9 @@ class frmOptions final : public QtChildWindow {
   void tbsGeneralFit_Click();
   void tbsRefinement_Click();
   void CloseByButton();
+  // Puts back what the controls stored since the window opened (or since an Apply), if
+  // anything, and shows the peaks as they are then.
+  void PutBackWhatWasStored();
 
   LocationPage ReadPage() const;
   void FillPage(const LocationPage& page);
@@ -204,6 +213,10 @@ class frmOptions final : public QtChildWindow {
   std::function<void()> putBack_;
   std::vector<const void*> putBackStores_;  // the stores putBack_ writes
   FitOptionsForm fitForm_;  // as last filled
+  // The work the window was opened on went with an opening that has not ended yet; the
+  // location row open then.
+  bool workLeft_ = false;
+  int16_t activeIndexLeft_ = -1;
   // The rows typed into (or given a folder) since their texts came from the settings.
   std::array<bool, kLocationRowCount> rowEdited_{};
 };

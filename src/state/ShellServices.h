@@ -19,6 +19,11 @@ struct ShellServiceHooks {
   // scattering factors (ScatterFactorChoice) in force: called wherever a road outside the
   // window puts others in force (a new project, a project opened).
   std::function<void()> ShowProjectStructure;
+  // An opening replaces the work in hand (a project, or the picture of the project): before the
+  // work goes, the windows left open on it give up what they keep of it (LeaveWorkInWindows);
+  // once the opening has ended, however it ended, they show the work then in hand
+  // (ShowWorkInWindows).
+  std::function<void()> LeaveWorkInWindows, ShowWorkInWindows;
   // Runs a step on the stores of a new project (app/ProjectReset.h OnTheStoresOfANewProject):
   // the project file is read so, and opens as a freshly started program opens it.
   std::function<void(const std::function<void()>&)> OnANewProject;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include "chart/QtChartControl.h"
 #include "chart/frmShow.h"
 #include "chart/frmChart.h"
+#include "options/frmOptions.h"
 #include "phases/FitWindowFixture.h"
 #include "phases/frmFilter.h"
 #include "state/ProjectSaveQuestion.h"
@@ -233,6 +235,94 @@ TEST_F(OpeningRoads, EachRoadAfterARichSessionLeavesWhatAFreshStartMakesOfTheFil
     EXPECT_EQ(EveryDifference(here, fresh, loadInto ? keptByLoadInto : theRoad), "") << output;
     // The distribution window draws what the stores hold, nothing of the picture before.
     EXPECT_EQ(chartHere, chart);
+  }
+}
+
+// A window left open while another project or picture is opened, and used afterwards, writes
+// nothing of the work before into the work opened: the options window (from the distribution
+// window's "Fit Options" or the pattern window's Options) left open over each road, then its
+// Cancel, its OK or its close box, leaves every store as the opening left it, and for a road
+// that begins a new project as a freshly started program holds them after the same opening.
+TEST_F(OpeningRoads, AWindowLeftOpenOverAnOpeningWritesNothingOfTheWorkBefore) {
+  if (!Environment(kRoadVariable).empty()) GTEST_SKIP() << "the fresh run opens the file";
+  const std::string other = Write("other.bmp", MakeBmp(300, 260, Rings({{60, 1}, {100, 0.5}}), IdentityPalette()));
+  OpenFromFileMenu(other);
+  plat.answerUnscripted = true;
+  CalibrateAndIntegrate("800");
+  Chart("mnuProcessMaxOfRing")->trigger();
+  plat.answerUnscripted = false;
+  const std::string otherProject = TempDir() + "other.qve";
+  Save(otherProject);
+  RichSession();
+  if (HasFatalFailure()) return;
+  const std::string rich = TempDir() + "rich.qve";
+  Save(rich);
+
+  const auto options = [] { return LoadedInstance<frmOptions>(); };
+  struct Tool {
+    const char* what;
+    std::function<void()> open, use;
+  };
+  const auto fitOptions = [&] {
+    Chart("mnuQuantifyFitOptions")->trigger();
+    ASSERT_NE(options(), nullptr);
+    ASSERT_TRUE(options()->IsShown());
+  };
+  const std::vector<Tool> tools = {
+      {"the fit options, their Cancel", fitOptions, [&] { options()->CmdCancelFitParameters->click(); }},
+      {"the fit options, their OK", fitOptions, [&] { options()->CmdOKFitParameters->click(); }},
+      {"the fit options, the close box", fitOptions, [&] {
+         if (options()->SubWindow()) options()->SubWindow()->close();
+         else options()->close();
+       }},
+      {"the options of the pattern window, the Cancel of the file locations",
+       [&] {
+         Pattern("mnuOptions")->trigger();
+         ASSERT_NE(options(), nullptr);
+       },
+       [&] { options()->cmdCancel->click(); }},
+  };
+  struct Road {
+    const char* command;
+    std::string file;
+  };
+  const std::vector<Road> roads = {{"mnuFileOpenWorking", otherProject},
+                                   {"mnuFileSpeedLoad", otherProject},
+                                   {"mnuFileOpen", other},
+                                   {"mnuFileLoadInto", other}};
+  const std::set<std::string> theRoad = {"OpenWorkingMode", "LoadIntoMode", "SpeedLoadMode"};
+  // The window's own flags: it is open after the opening, and closed after its use.
+  const std::set<std::string> theWindow = {"OptionsFormActive", "ActiveIndex"};
+  for (const Road& r : roads) {
+    const bool loadInto = std::string(r.command) == "mnuFileLoadInto";
+    // Saved as the fresh run saves it (the file the project is on names its folder), but the
+    // project opened without its picture, which cannot be.
+    const std::string saved =
+        std::string(r.command) == "mnuFileSpeedLoad" ? "" : TempDir() + "after-" + r.command + ".qve";
+    std::string output, fresh, chart;
+    if (!loadInto) {
+      fresh = InAFreshRun(r.command, r.file, saved, output, chart);
+      ASSERT_FALSE(fresh.empty()) << output;
+    }
+    for (const Tool& t : tools) {
+      SCOPED_TRACE(std::string(r.command) + ", " + t.what);
+      Open("mnuFileOpenWorking", rich);
+      ASSERT_EQ(NMarkers, 2);
+      t.open();
+      if (HasFatalFailure()) return;
+      Open(r.command, r.file);
+      const std::string opened = StoresText({StoreKind::Project});
+      plat.answerUnscripted = true;  // the window's notes on the file locations
+      t.use();
+      plat.answerUnscripted = false;
+      if (frmOptions* o = options()) o->Unload();
+      EXPECT_EQ(EveryDifference(StoresText({StoreKind::Project}), opened, theWindow), "");
+      if (!saved.empty()) Save(saved);
+      const std::string here = StoresText({StoreKind::Project});
+      if (!loadInto) {
+        EXPECT_EQ(EveryDifference(here, fresh, theRoad), "") << output;
+      }
+    }
   }
 }
 
