@@ -1557,6 +1557,22 @@ void ReadMaskParts(BlockReader& b, int16_t& count, VbArray<Part>& parts, const c
   for (int i = 1; i <= count; ++i) parts[i] = kept[static_cast<size_t>(i - 1)];
 }
 
+// Setting `k` of the project that every [File] block holds (the calculators' too), read on the
+// line taken last. The last block read gives it, as ever; one that says otherwise than the
+// block before it (`differs`, the two values as the file writes them) has a note name both
+// lines, as a hand may have changed either.
+void SettingReadAgain(BlockReader& b, ProjectImage& m, size_t k, bool differs, const std::string& what,
+                      const std::string& before, const std::string& now) {
+  size_t& line = m.settingLines[k];
+  const size_t here = b.Cursor().LineNumber();
+  if (line > 0 && differs)
+    m.settingNotes.push_back({k,
+                              b.Where(here) + ":\r\nThe " + what + " is " + now + " on this line and " + before +
+                                  " on line " + std::to_string(line) + ", which holds the same setting of the project.",
+                              now});
+  line = here;
+}
+
 }  // namespace
 
 void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
@@ -1630,21 +1646,28 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   ReachableCentre(b, r.IntegrationCentreX, r.IntegrationCentreY, r.Size, "integration centre",
                   std::pair{r.CentreX, r.CentreY}, {centreLines[0], centreLines[1], sizeLines[0], sizeLines[1]});
   b.ReadBool(r.BKGCorrectedFlag);
-  b.ReadBool(m.FixRefCircleFlag);
-  b.ReadBool(m.OverlayShiftOfReferenceCircleFlag);
-  b.ReadBool(m.OverlaySingleCrystalIndicesFlag);
-  b.ReadBool(m.OverlayKikuchiFlag);
+  const auto flag = [&](size_t k, bool& v, const char* what) {
+    const bool before = v;
+    if (b.ReadBool(v)) SettingReadAgain(b, m, k, v != before, what, ItemBool(before), ItemBool(v));
+  };
+  flag(0, m.FixRefCircleFlag, "switch that fixes the reference circle to the picture");
+  flag(1, m.OverlayShiftOfReferenceCircleFlag, "switch that shows the shift of the reference circle");
+  flag(2, m.OverlaySingleCrystalIndicesFlag, "switch that shows the indices of the single-crystal spots");
+  flag(3, m.OverlayKikuchiFlag, "switch that shows the indices of the Kikuchi bands");
   // A size above what a label takes keeps the largest one (the nearest to it); a size below 0
   // leaves the choice to the window's own font, as a project that never chose one.
   int16_t fontSize = 0;
   if (b.ReadInt16(fontSize)) {
     const bool above = fontSize > kFontSizeRule.high;
-    TakeOrNote(b, m.LabelFontSize, fontSize, fontSize >= kFontSizeRule.low && !above, std::to_string(fontSize),
-               kFontSizeRule, "font size of the labels", above ? kFontSizeRule.high : 0,
-               above ? "" : "0 (the size of the window's font)");
+    const bool taken = fontSize >= kFontSizeRule.low && !above;
+    // (One not taken has a note of its own.)
+    SettingReadAgain(b, m, 4, taken && fontSize != m.LabelFontSize, "font size of the labels",
+                     std::to_string(m.LabelFontSize), std::to_string(fontSize));
+    TakeOrNote(b, m.LabelFontSize, fontSize, taken, std::to_string(fontSize), kFontSizeRule, "font size of the labels",
+               above ? kFontSizeRule.high : 0, above ? "" : "0 (the size of the window's font)");
   }
-  b.ReadBool(m.ShowAsInFileFlag);
-  b.ReadBool(m.OverlayBeamFlag);
+  flag(5, m.ShowAsInFileFlag, "switch that shows the pattern as the file holds it");
+  flag(6, m.OverlayBeamFlag, "switch that shows the beam's label");
   if (b.ReadBool(r.CorrectedPatternFlag) && r.CorrectedPatternFlag) {
     b.ReadBool(r.CorrectedFileFlag);
     ReadFileName(b, r.CorrectedFileForDiplay);
@@ -1656,7 +1679,18 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   ReadMaskParts<MaskCircle, 3>(b, r.MaskCountB, r.MaskPartsB, "circle",
                                {&MaskCircle::X, &MaskCircle::Y, &MaskCircle::Radius}, {"X", "Y", "Radius"},
                                {false, false, true});
-  b.ReadChecked(m.SpotMaskRadius, kPixelSizeRule, "radius of the spot mask", 4);
+  {
+    const float before = m.SpotMaskRadius;
+    bool taken = true;
+    std::string text;
+    double d = 0;
+    if (b.ReadNumber(d, kPixelSizeRule, taken, text)) {
+      taken = TakenAsSingle(d, kPixelSizeRule);
+      SettingReadAgain(b, m, 7, taken && static_cast<float>(d) != before, "radius of the spot mask",
+                       ItemSingle(before), ItemSingle(static_cast<float>(d)));
+      TakeOrNote(b, m.SpotMaskRadius, d, taken, text, kPixelSizeRule, "radius of the spot mask", 4, {});
+    }
+  }
   b.ReadChecked(r.BrimWidth, kCount, "width of the neglected brims", 0);
   b.ReadChecked(r.MaskCentreX, kPixelRule, "centre X the mask was drawn about", 0, "0 (not recorded)");
   b.ReadChecked(r.MaskCentreY, kPixelRule, "centre Y the mask was drawn about", 0, "0 (not recorded)");
@@ -1994,6 +2028,22 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
   if (into.phases.fitted) into.phases.fitted->setsFitTarget = !into.curves.PutsFitTarget();
   if (into.phases.peaks) into.phases.peaks->setsSearchChoice = !into.curves.PutsPeakSearchChoice();
   if (into.curves.distributions) into.phases.CompareRdim = into.curves.compareRdim;
+  // A setting whose copies in the [File] blocks disagree opens with the copy read last, or with
+  // what a block after them sets: the switch of the single-crystal indices, which the
+  // calculators' solutions hold too, and that of the Kikuchi-band indices, which the Kikuchi
+  // solutions of the project switch on.
+  for (const ProjectImage::SettingNote& n : into.settingNotes) {
+    std::string opens = n.value, by;
+    if (n.setting == 2 && into.crystCalc && into.crystCalc->overlay) {
+      opens = ItemBool(*into.crystCalc->overlay);
+      by = "the solutions of the single-crystal calculator hold";
+    } else if (n.setting == 3 && into.phases.kikuchiSolutions) {
+      opens = ItemBool(true);
+      by = "the Kikuchi solutions of the project switch on";
+    }
+    c.Note(n.text + " The project opens with " + opens +
+           (opens == n.value ? ", the value of this line." : ", which " + by + "."));
+  }
   for (std::string& note : c.TakeNotes()) into.notes.push_back(std::move(note));
   if (heldProjectBlock) *heldProjectBlock = anyProjectBlock;
 }

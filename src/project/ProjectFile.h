@@ -43,6 +43,17 @@ struct ProjectImage {
   bool ShowAsInFileFlag = true;
   bool OverlayBeamFlag = false;
   float SpotMaskRadius = 4;
+  // The line each of these eight settings was read from last, in the order above (0: none
+  // read yet): every [File] block holds them again, the calculators' too.
+  std::array<size_t, 8> settingLines{};
+  // The notes on copies of these settings that disagree, finished once the whole file has been
+  // read (a block after them may still set the setting): the setting, the note up to what the
+  // project opens with, and the value of the copy the note stands on.
+  struct SettingNote {
+    size_t setting;
+    std::string text, value;
+  };
+  std::vector<SettingNote> settingNotes;
   // The distribution group: curves, background, merged, options and chart appearance.
   CurveBlocksImage curves;
   // The peaks, markers, memories and pair-correlation curves.

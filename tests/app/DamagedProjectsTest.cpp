@@ -2016,5 +2016,69 @@ TEST_F(DamagedProjectsTest, ABlockNameTheProgramDoesNotKnowIsNeverPassedOverWith
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }
 
+// The settings of the project that every [File] block holds again (the calculator's too): the
+// last block read gives them, and a hand that changed one copy had the other win over it
+// without a word. Each setting changed in the first block or in the calculator's to another
+// value it can have opens with one note on the calculator's line that names the first block's;
+// the saved copy holds the value the note says the project opens with in both blocks (the
+// calculator's, or what a block after them sets: the switch of the single-crystal indices its
+// solutions hold, the Kikuchi solutions switching their indices on), and opens again without a
+// word.
+TEST_F(DamagedProjectsTest, ASettingEveryFileBlockHoldsThatDisagreesIsNoted) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  std::vector<const Block*> files;
+  for (const Block& b : blocks_)
+    if (b.keyword == "[File]") files.push_back(&b);
+  ASSERT_EQ(files.size(), 2u);
+  ASSERT_TRUE(files[0]->around.empty());
+  ASSERT_EQ(files[1]->around, std::vector<std::string>{"[CrystCalc]"});
+  std::vector<size_t> at;
+  const std::vector<std::string> whole = Prefix(TopBlock(lines_.size() - 1), at);
+  // The value lines of the eight settings (the radius of the spot mask stands before the brim
+  // width and the centre the mask was drawn about), each with another value it can have.
+  const auto other = [](const std::string& v) {
+    if (v == "#TRUE#") return std::string("#FALSE#");
+    if (v == "#FALSE#") return std::string("#TRUE#");
+    return std::to_string(std::stol(v) + 3);
+  };
+  std::vector<std::string> failures;
+  size_t cases = 0;
+  for (size_t setting = 0; setting < 8; ++setting) {
+    size_t line[2];
+    for (size_t f = 0; f < 2; ++f)
+      line[f] = at[setting < 7 ? files[f]->first + 44 + setting : files[f]->last - 4] + 1;
+    ASSERT_EQ(whole[line[0] - 1], whole[line[1] - 1]) << "setting " << setting;
+    for (size_t changed = 0; changed < 2; ++changed) {
+      const std::string value = other(whole[line[changed] - 1]);
+      std::vector<std::string> damaged = whole;
+      damaged[line[changed] - 1] = value;
+      const std::string what = "file line " + std::to_string(line[changed]) + " (\"" + whole[line[changed] - 1] +
+                               "\") = " + value + ": ";
+      ++cases;
+      const Reading r = Read(TextOf(damaged));
+      const std::string words = " on line " + std::to_string(line[0]) + ", which holds the same setting";
+      if (r.refused || r.notes.size() != 1 || r.notes[0].first != line[1] ||
+          r.notes[0].second.find(words) == std::string::npos) {
+        failures.push_back(what + (r.refused ? "refused " : "opened with " + std::to_string(r.notes.size()) + " notes: ") +
+                           r.message);
+        continue;
+      }
+      const std::string problem = OpenAndSave(TextOf(damaged));
+      if (!problem.empty()) failures.push_back(what + problem);
+      const std::string& note = r.notes[0].second;
+      const std::string opens = " The project opens with ";
+      const size_t from = note.find(opens) + opens.size(), to = note.find_first_of(",.", from);
+      const std::string taken = note.substr(from, to - from);
+      if (note.find(opens) == std::string::npos || (taken != value && taken != whole[line[1] - 1]))
+        failures.push_back(what + "the note does not say it opens with one of the two values: " + note);
+      const std::vector<std::string> saved = LinesOf(saved_);
+      if (saved.size() != whole.size() || saved[line[0] - 1] != taken || saved[line[1] - 1] != taken)
+        failures.push_back(what + "saved otherwise than with " + taken + " in both blocks, as the note says: " + note);
+    }
+  }
+  EXPECT_TRUE(failures.empty()) << Report(failures, cases);
+}
+
 }  // namespace
 }  // namespace qv::test
