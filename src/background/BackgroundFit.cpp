@@ -761,6 +761,7 @@ class FrameStores {
   void Seen() { seen_ = stores_; }
   void TakeWorkBeside() { TakeWorkBeside(std::index_sequence_for<T...>{}); }
   void PutBack() { stores_ = atOpen_; }
+  void Set(const std::tuple<T...>& values) { stores_ = values; }
   // What the stores hold now, to tell what a change beside the frame writes.
   std::tuple<T...> Now() const { return stores_; }
   // The stores that differ from `before` were written beside the frame: they stay.
@@ -862,6 +863,24 @@ BackgroundFrameKept KeepBackgroundFrameStores() {
     // The redraw that follows gives the curves shown their series anew.
     putBackSeries(MemoryProperties, drawnIn->first);
     putBackSeries(MarkerProperties, drawnIn->second);
+  };
+  kept.setAside = [=, takeWorkBeside = kept.takeWorkBeside, putBack = kept.putBack]() -> std::function<void()> {
+    const auto p = points->Now();
+    const auto c = choices->Now();
+    const auto m = model->Now();
+    const auto r = result->Now();
+    const auto f = flags->Now();
+    std::vector<bool> now;
+    for (const Shown& s : *shown) now.push_back(*s.flag);
+    const auto series = std::make_pair(seriesOf(MemoryProperties), seriesOf(MarkerProperties));
+    takeWorkBeside();
+    putBack();
+    return [=] {
+      points->Set(p), choices->Set(c), model->Set(m), result->Set(r), flags->Set(f);
+      for (size_t i = 0; i < shown->size() && i < now.size(); ++i) *(*shown)[i].flag = now[i];
+      putBackSeries(MemoryProperties, series.first);
+      putBackSeries(MarkerProperties, series.second);
+    };
   };
   kept.besideTheFrame = [=](const std::function<void()>& change, const std::vector<const void*>& written) {
     const auto c = choices->Now();

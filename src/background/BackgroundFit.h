@@ -45,6 +45,10 @@ struct BackgroundFrameKept {
   // as it leaves it, which the comparison above cannot tell from the frame's own work. The
   // list of points stays the frame's.
   std::function<void(const std::function<void()>&, const std::vector<const void*>&)> besideTheFrame;
+  // A project saved while the frame is open: the stores as its Cancel would leave them (what
+  // was done beside it stays, as at the Cancel); what it returns gives them back as the frame
+  // holds them.
+  std::function<std::function<void()>()> setAside;
 };
 BackgroundFrameKept KeepBackgroundFrameStores();
 

@@ -137,20 +137,17 @@ void BackgroundPointKey(int key, ManualPointView& view) {
 
 }  // namespace
 
-CurvesShownBesideTheAdjustment::CurvesShownBesideTheAdjustment() {
-  if (!SplineShownFlag || !ShowOnlySplineFlag) return;
+std::function<void()> CurvesShownWithoutTheAdjustment() {
+  std::array<bool, 27> shown{};
   const auto& catalogue = CurveCatalogue();
-  for (size_t b = 0; b < shown_.size(); ++b)
-    if (catalogue[b].Flag) shown_[b] = *catalogue[b].Flag;
-  active_ = true;
+  for (size_t b = 0; b < shown.size(); ++b)
+    if (catalogue[b].Flag) shown[b] = *catalogue[b].Flag;
   ShowCurvesAsBeforeTheAdjustment();
-}
-
-CurvesShownBesideTheAdjustment::~CurvesShownBesideTheAdjustment() {
-  if (!active_) return;
-  const auto& catalogue = CurveCatalogue();
-  for (size_t b = 0; b < shown_.size(); ++b)
-    if (catalogue[b].Flag) *catalogue[b].Flag = shown_[b];
+  return [shown] {
+    const auto& curves = CurveCatalogue();
+    for (size_t b = 0; b < shown.size(); ++b)
+      if (curves[b].Flag) *curves[b].Flag = shown[b];
+  };
 }
 
 int16_t SplineKnotSpacingFor(long rdim, bool directBeam) {

@@ -57,20 +57,10 @@ class ManualPointView {
   virtual void BackgroundPointsChanged() {}
 };
 
-// While the knots are adjusted (every other curve hidden, the working curve drawn alone), the
-// curves shown as the adjustment found them, for as long as the object lives: a project saved
-// meanwhile holds the work as it is shown without the adjustment, not the adjustment's view.
-class CurvesShownBesideTheAdjustment {
- public:
-  CurvesShownBesideTheAdjustment();
-  ~CurvesShownBesideTheAdjustment();
-  CurvesShownBesideTheAdjustment(const CurvesShownBesideTheAdjustment&) = delete;
-  CurvesShownBesideTheAdjustment& operator=(const CurvesShownBesideTheAdjustment&) = delete;
-
- private:
-  std::array<bool, 27> shown_{};
-  bool active_ = false;
-};
+// While the knots are adjusted (every other curve hidden, the working curve drawn alone): the
+// curves shown as the adjustment's Cancel shows them, the memories as their commands since
+// left them; what it returns shows the adjustment's curves again. Nothing is drawn.
+std::function<void()> CurvesShownWithoutTheAdjustment();
 
 // The step of one key press and the fine-step switch of the background points (form state
 // of the distribution window).

@@ -21,6 +21,7 @@
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/FrameViews.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "platform/Platform.h"
@@ -55,6 +56,9 @@ struct FrameOpening {
   std::function<void()> chartSelection;
 };
 std::optional<FrameOpening> opening;
+
+// The name under which the open frame lends its view to a project saved meanwhile.
+constexpr const char* kBackgroundFrame = "background points";
 
 // One action of the open frame (a list or button clicked, a point picked): what was done
 // beside the frame since its last action stays as it is, and the frame's Cancel undoes
@@ -394,6 +398,7 @@ void OkClicked(frmChart* w) {
     BKGExistFlag = true;
     BKGSelectionActive = false;
     opening.reset();
+    FrameViewsOpen.erase(kBackgroundFrame);
     ProjectChanged = true;  // the frame's work is the project's now
   } catch (const std::exception& e) {
     ShowError("CmndOKBKG_Click", e);
@@ -406,6 +411,7 @@ void EndWithoutFit(frmChart* w) {
   w->FrmBkg->hide();
   static_cast<PickModeView*>(w)->HideHintFrame();
   std::optional<FrameOpening> kept = std::exchange(opening, std::nullopt);
+  FrameViewsOpen.erase(kBackgroundFrame);
   // A project reset or read since the frame opened leaves no selection to end: what was
   // kept belongs to the work that went.
   if (!kept || !BKGSelectionActive) {
@@ -601,6 +607,11 @@ void InstallBackgroundCommands() {
     if (!opening || !BKGSelectionActive)
       opening = FrameOpening{KeepBackgroundFrameStores(), fChart->CmdRecallOldBKG->isEnabled(),
                              !fChart->FrmSelect->isHidden(), fChart->Chart()->KeepSelection()};
+    // A project saved while the points are picked holds the work as the frame's Cancel leaves it.
+    FrameViewsOpen[kBackgroundFrame] = []() -> std::function<void()> {
+      if (!opening || !BKGSelectionActive || !opening->kept.setAside) return nullptr;
+      return opening->kept.setAside();
+    };
     FrameAction action;
     CalcBKG(fChart);
   };

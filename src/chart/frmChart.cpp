@@ -47,6 +47,7 @@
 #include "common/HelpFile.h"
 #include "common/LongOperation.h"
 #include "common/FileNames.h"
+#include "common/FrameViews.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RecordFile.h"
@@ -1086,14 +1087,25 @@ void frmChart::GetManualPositions() {
     // A pick begun anew (a pair refused, "Reselect") keeps what the first found.
     // The curve its clicks select on the chart goes back with them: the drawing shows what
     // the stores say.
-    if (!PBSelectionActive || !pickPutBack_)
-      pickPutBack_ = [stores = PutBackLater(PeakR, ValleyR, PBIndex, PeakGrossValue, ValleyGrossValue,
-                                            MinMaxFoundFlag, MaxInRange, SelectedSeries, SelectedPoint,
-                                            ActiveSeriesIndex),
-                      selection = ChartRadInt->KeepSelection()] {
+    if (!PBSelectionActive || !pickPutBack_) {
+      const auto picks = [] {
+        return PutBackLater(PeakR, ValleyR, PBIndex, PeakGrossValue, ValleyGrossValue, MinMaxFoundFlag, MaxInRange,
+                            SelectedSeries, SelectedPoint, ActiveSeriesIndex);
+      };
+      const std::function<void()> stores = picks();
+      pickPutBack_ = [stores, selection = ChartRadInt->KeepSelection()] {
         stores();
         selection();
       };
+      // A project saved while the pick waits holds the work as the pick's Cancel leaves it;
+      // the picks come back after the write.
+      FrameViewsOpen[kPeakValleyPickView] = [stores, picks]() -> std::function<void()> {
+        if (!PBSelectionActive) return nullptr;
+        const std::function<void()> back = picks();
+        stores();
+        return back;
+      };
+    }
     PBIndex = 0;
     PBSelectionActive = true;
     ShowWindow();
@@ -1154,6 +1166,7 @@ void frmChart::CmdRefine_Click() {
     SetVisibleEnabled(FrmWarn, false);
     // The picks are the user's: the refinement's cancel leaves them.
     pickPutBack_ = nullptr;
+    FrameViewsOpen.erase(kPeakValleyPickView);
     PBSelectionActive = false;
     CmdReselect->setEnabled(false);
     CmdRefine->setEnabled(false);
@@ -1176,6 +1189,7 @@ void frmChart::CmdCancelRefine_Click() {
     // opened since, which ended the picking).
     if (const std::function<void()> putBack = std::exchange(pickPutBack_, nullptr); putBack && PBSelectionActive)
       putBack();
+    FrameViewsOpen.erase(kPeakValleyPickView);
     PBSelectionActive = false;
     CmdReselect->setEnabled(false);
     CmdRefine->setEnabled(false);

@@ -18,6 +18,11 @@ namespace qv {
 using FrameViewSetAside = std::function<std::function<void()>()>;
 inline std::map<std::string, FrameViewSetAside> FrameViewsOpen;
 
+// The name of the pick of peak and valley for the centre refinement, which the roads that end
+// the pick besides its own buttons (a new picture in place of the old, an integration begun)
+// take out too.
+inline constexpr const char* kPeakValleyPickView = "peak and valley pick";
+
 // While one lives, every open frame's view is set aside; they come back, the last first, as
 // it ends.
 class WorkWithoutFrameViews {
@@ -33,6 +38,8 @@ class WorkWithoutFrameViews {
     }
   }
   ~WorkWithoutFrameViews() { BringBack(); }
+  // Whether a frame's view was set aside.
+  bool ViewsSetAside() const noexcept { return !back_.empty(); }
   WorkWithoutFrameViews(const WorkWithoutFrameViews&) = delete;
   WorkWithoutFrameViews& operator=(const WorkWithoutFrameViews&) = delete;
 

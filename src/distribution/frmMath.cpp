@@ -18,6 +18,7 @@
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/FrameViews.h"
 #include "common/Messages.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
@@ -37,6 +38,12 @@
 namespace qv {
 
 namespace {
+
+// The name under which the spline's knots waiting on the chart lend their view to a project
+// saved meanwhile.
+constexpr const char* kSplineFrame = "arithmetic spline";
+// ... and the frame of the polynomial's boundary or the window's borders.
+constexpr const char* kPicksFrame = "arithmetic picks";
 
 template <class W>
 W* Make(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
@@ -143,6 +150,8 @@ void frmMath::ForgetWhatItKept() {
   madeEmptyMemory_ = false;
   spline_.reset();
   frameChoiceDeleted_.clear();
+  FrameViewsOpen.erase(kSplineFrame);
+  FrameViewsOpen.erase(kPicksFrame);
 }
 
 // A frame opened over one still open keeps what the first found.
@@ -161,6 +170,17 @@ void frmMath::KeepFramePicks() {
   putBackPicks_ = [kept = std::make_shared<StoresKept<int16_t, int16_t, int16_t, int16_t, double, double, int16_t>>(
                        PolyLeftBoundary, PolyOrder, WindowLeftChannel, WindowRightChannel, DecayLengthLeft,
                        DecayLengthRight, PickedPointCount)] { kept->PutBack(); };
+  // A project saved while the frame waits holds the work as its Cancel leaves it (the window's
+  // borders and decay lengths are the project's); the picks come back after the write.
+  FrameViewsOpen[kPicksFrame] = []() -> std::function<void()> {
+    if (!fMath || !fMath->putBackPicks_ || !(PolySelectionFlag || DecaySelectionFlag)) return nullptr;
+    std::function<void()> back = PutBackLater(PolySelectionFlag, DecaySelectionFlag, PolyLeftBoundary, PolyOrder,
+                                              WindowLeftChannel, WindowRightChannel, DecayLengthLeft,
+                                              DecayLengthRight, PickedPointCount);
+    PolySelectionFlag = DecaySelectionFlag = false;
+    fMath->putBackPicks_();
+    return back;
+  };
 }
 
 void frmMath::CancelFramesOnTheChart() {
@@ -186,6 +206,8 @@ void frmMath::PutBackChartSelection() {
 void frmMath::FrameEndedWithoutResult() {
   frameChoiceDeleted_.clear();
   spline_.reset();
+  FrameViewsOpen.erase(kSplineFrame);
+  if (!PolySelectionFlag && !DecaySelectionFlag) FrameViewsOpen.erase(kPicksFrame);
   if (putBackSpline_) putBackSpline_();
   putBackSpline_ = nullptr;
   putBackPicks_ = nullptr;
@@ -395,6 +417,9 @@ void frmMath::StartSpline() {
       ManualStepSize, SplineStepReset, SplineReachedChannel, SelectedSeries, SelectedPoint, ActiveSeriesIndex,
       SplineRequestedFlag);
   std::function<void()> chartSelection = fChart->Chart()->KeepSelection();
+  // The chart's Y range, which the knots' drawing sets and the Cancel draws anew from the
+  // curves it shows again.
+  auto range = std::make_shared<StoresKept<double, double>>(ChartYMin, ChartYMax);
   if (!FillSplineCurveFromOperand(op.X, op.Y, entry)) return;
   MathRequest spline;
   spline.Entry1 = entry;
@@ -411,6 +436,31 @@ void frmMath::StartSpline() {
     // Another operation chosen in the window shown again meanwhile asks for no spline.
     if (MathOperation != "Spline") SplineRequestedFlag = false;
     chartSelection();
+  };
+  // A project saved while the knots wait holds the work as the frame's Cancel leaves it: the
+  // stores take what the Cancel gives them, and what the frame shows comes back after the write.
+  FrameViewsOpen[kSplineFrame] = [kept, keys, range]() -> std::function<void()> {
+    if (!fMath || !fMath->putBackSpline_ || !SplineShownFlag || SplineForCorrectionFlag) return nullptr;
+    auto shown = std::make_shared<StoresKept<
+        VbArray<double>, VbArray<double>, VbArray<double>, VbArray<double>, VbArray<double>, VbArray<long>, int16_t,
+        int16_t, double, double, std::string, decltype(CurvesShownBeforeSpline), double, bool, int16_t, int16_t,
+        int16_t, int16_t, bool, double, double, bool, bool, bool, decltype(SplineKnotMoves)>>(
+        SplineCurveX, SplineCurveY, SplineKnotX, SplineKnotY, SplineKnotY2, SplineKnotChannel, NSplineKnots,
+        SplineKnotSpacing, SplineCurveMax, SplineCurveMin, SplineInstructionText, CurvesShownBeforeSpline,
+        ManualStepSize, SplineStepReset, SplineReachedChannel, SelectedSeries, SelectedPoint, ActiveSeriesIndex,
+        SplineRequestedFlag, ChartYMin, ChartYMax, SplineShownFlag, ShowOnlySplineFlag, SplineEditFlag,
+        SplineKnotMoves);
+    const std::function<void()> curves = CurvesShownWithoutTheAdjustment();
+    SplineShownFlag = ShowOnlySplineFlag = SplineEditFlag = false;
+    SplineKnotMoves.clear();
+    kept->PutBack();
+    keys->PutBack();
+    range->PutBack();
+    if (MathOperation != "Spline") SplineRequestedFlag = false;
+    return [shown, curves] {
+      shown->PutBack();
+      curves();
+    };
   };
   SplineForCorrectionFlag = false;
   // The chart takes the keys while the knots are moved; "OK" of its frame calculates here.
@@ -467,7 +517,10 @@ bool frmMath::CmdApplyMath_Click() {
     madeEmptyMemory_ = false;
     // The spline's own calculation keeps its knots; another one stored while they wait on the
     // chart leaves them to the frame's end.
-    if (!SplineShownFlag) putBackSpline_ = nullptr;
+    if (!SplineShownFlag) {
+      FrameViewsOpen.erase(kSplineFrame);
+      putBackSpline_ = nullptr;
+    }
     KeepChoices();
   }
   if (stored && MathOperation != "FTforward") InitLists();
@@ -556,6 +609,7 @@ bool frmMath::FinishSpline() {
   const bool stored = ApplyMath(rq);
   if (stored) {
     madeEmptyMemory_ = false;
+    FrameViewsOpen.erase(kSplineFrame);
     putBackSpline_ = nullptr;
     KeepChoices();
     InitLists();

@@ -10,6 +10,7 @@
 
 #include "common/CommonState.h"
 #include "common/FileNames.h"
+#include "common/FrameViews.h"
 #include "common/Messages.h"
 #include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
@@ -162,6 +163,7 @@ struct OpeningUndo {
 void EndCursorOfPictureInHand() {
   EndCursorMode();
   if (EndBackgroundSelection) EndBackgroundSelection();
+  FrameViewsOpen.erase(kPeakValleyPickView);
   // What the windows left open keep of the work that goes.
   CallHook(ShellServices.LeaveWorkInWindows);
 }

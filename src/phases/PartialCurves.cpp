@@ -87,19 +87,19 @@ CurveSelectionKept::CurveSelectionKept() {
   for (bool* f : FlagsBesideTheBoxes()) flags_.emplace_back(f, *f);
 }
 
-void CurveSelectionKept::PutBack() const {
+void CurveSelectionKept::PutBack(bool refresh) const {
   for (const auto& [flag, value] : flags_) *flag = value;
-  RefreshShowCheckBoxes();
+  if (refresh) RefreshShowCheckBoxes();
 }
 
-void CurveSelectionKept::PutBackWhereStillAs(const CurveSelectionKept& seen,
-                                             const std::vector<const bool*>& setSince) const {
+void CurveSelectionKept::PutBackWhereStillAs(const CurveSelectionKept& seen, const std::vector<const bool*>& setSince,
+                                             bool refresh) const {
   for (size_t i = 0; i < flags_.size() && i < seen.flags_.size(); ++i) {
     bool* const flag = flags_[i].first;
     if (std::find(setSince.begin(), setSince.end(), flag) != setSince.end()) continue;
     if (*flag == seen.flags_[i].second) *flag = flags_[i].second;
   }
-  RefreshShowCheckBoxes();
+  if (refresh) RefreshShowCheckBoxes();
 }
 
 void ApplyCurveSelection() {

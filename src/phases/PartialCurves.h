@@ -23,15 +23,16 @@ void ClearCurveSelection();
 void ApplyCurveSelection();
 
 // The curve selection as it stands (every flag ClearCurveSelection and the boxes touch),
-// for a road that must leave it as it was; PutBack restores it and the boxes.
+// for a road that must leave it as it was; PutBack restores it and, where `refresh`, the boxes.
 class CurveSelectionKept {
  public:
   CurveSelectionKept();
-  void PutBack() const;
+  void PutBack(bool refresh = true) const;
   // Puts back only the flags that stand as in `seen` (taken later): one changed since was
   // changed by another command, whose work it is; so are the flags in `setSince`, which
   // another command set since, though to the value they held.
-  void PutBackWhereStillAs(const CurveSelectionKept& seen, const std::vector<const bool*>& setSince = {}) const;
+  void PutBackWhereStillAs(const CurveSelectionKept& seen, const std::vector<const bool*>& setSince = {},
+                           bool refresh = true) const;
 
  private:
   std::vector<std::pair<bool*, bool>> flags_;

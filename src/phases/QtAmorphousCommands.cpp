@@ -11,6 +11,7 @@
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/FrameViews.h"
 #include "common/Messages.h"
 #include "common/StoresKept.h"
 #include "fitting/FitState.h"
@@ -31,20 +32,46 @@ namespace {
 // Cancel puts it back, and so does an OK whose peaks give no Gaussian.
 std::function<void()> putBackDefinition;
 
+// The name under which a definition under way lends its view to a project saved meanwhile.
+constexpr const char* kAmorphousFrame = "amorphous peaks";
+
+// The stores a definition changes, as they stand: what it returns puts them back.
+std::function<void()> DefinitionStoresNow() {
+  return PutBackLater(IncludeAmorphousFlag, VaryAmorphousFlag, AmorphousModelQuantifiedFlag, AmorphousPointCount,
+                      NAmorphousPeaks, AmorphousPeakDefinitionPoints, AmorphousPeakDefinitionData,
+                      AmorphousPeakPositions, AmorphousPeakWidths, AmorphousPeakAreas, AmorphousPeakIncludeFlags,
+                      AmorphousPositionLowerLimits, AmorphousWidthLowerLimits, AmorphousAreaLowerLimits,
+                      AmorphousPositionUpperLimits, AmorphousWidthUpperLimits, AmorphousAreaUpperLimits,
+                      SelectedSeries, SelectedPoint, ActiveSeriesIndex);
+}
+
+// The stores as the definition's end without its job leaves them (see below).
+void StoresWithoutTheDefinition(const std::function<void()>& putBack, bool underWay) {
+  if (putBack && underWay) {
+    putBack();
+    AmorphousModelQuantifiedFlag = false;
+    if (NAmorphousPeaks == 0) IncludeAmorphousFlag = VaryAmorphousFlag = false;
+  } else {
+    AmorphousModelQuantifiedFlag = false;
+  }
+}
+
 // Kept as a definition begins; one under way keeps what its start found.
 void KeepWhatTheDefinitionFinds() {
   if (AmorphousModelQuantifiedFlag && putBackDefinition) return;
   // With the curve its clicks select on the chart: the drawing shows what the stores say.
-  putBackDefinition = [stores = PutBackLater(
-                           IncludeAmorphousFlag, VaryAmorphousFlag, AmorphousModelQuantifiedFlag, AmorphousPointCount,
-                           NAmorphousPeaks, AmorphousPeakDefinitionPoints, AmorphousPeakDefinitionData,
-                           AmorphousPeakPositions, AmorphousPeakWidths, AmorphousPeakAreas, AmorphousPeakIncludeFlags,
-                           AmorphousPositionLowerLimits, AmorphousWidthLowerLimits, AmorphousAreaLowerLimits,
-                           AmorphousPositionUpperLimits, AmorphousWidthUpperLimits, AmorphousAreaUpperLimits,
-                           SelectedSeries, SelectedPoint, ActiveSeriesIndex),
-                       selection = fChart ? fChart->Chart()->KeepSelection() : std::function<void()>()] {
+  const std::function<void()> stores = DefinitionStoresNow();
+  putBackDefinition = [stores, selection = fChart ? fChart->Chart()->KeepSelection() : std::function<void()>()] {
     stores();
     if (selection) selection();
+  };
+  // A project saved while the peaks are picked holds the work as the definition's Cancel
+  // leaves it; what the definition holds comes back after the write.
+  FrameViewsOpen[kAmorphousFrame] = [stores]() -> std::function<void()> {
+    if (!AmorphousModelQuantifiedFlag || !putBackDefinition) return nullptr;
+    std::function<void()> back = DefinitionStoresNow();
+    StoresWithoutTheDefinition(stores, true);
+    return back;
   };
 }
 
@@ -54,13 +81,8 @@ void KeepWhatTheDefinitionFinds() {
 // them). A definition that a project opened since has ended puts nothing back.
 void EndWithoutTheDefinition(bool underWay) {
   const std::function<void()> putBack = std::exchange(putBackDefinition, nullptr);
-  if (putBack && underWay) {
-    putBack();
-    AmorphousModelQuantifiedFlag = false;
-    if (NAmorphousPeaks == 0) IncludeAmorphousFlag = VaryAmorphousFlag = false;
-  } else {
-    AmorphousModelQuantifiedFlag = false;
-  }
+  FrameViewsOpen.erase(kAmorphousFrame);
+  StoresWithoutTheDefinition(putBack, underWay);
 }
 
 void ShowFrame(bool on) {
@@ -91,8 +113,12 @@ void CmdOKAmorphousDefinition_Click() {
     ErrorOccurred = false;
     if (!FinishAmorphousDefinition()) return;  // refused: the definition goes on
     // A peak without a Gaussian (its message said which) defines none: what was there stays.
-    if (ErrorOccurred) EndWithoutTheDefinition(underWay);
-    else putBackDefinition = nullptr;
+    if (ErrorOccurred) {
+      EndWithoutTheDefinition(underWay);
+    } else {
+      putBackDefinition = nullptr;
+      FrameViewsOpen.erase(kAmorphousFrame);
+    }
     ShowFrame(false);
   } catch (const std::exception& e) {
     ShowError("CmdOKAmorphousDefinition_Click", ": ", e);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/FrameViews.h"
 #include "common/QuietEvents.h"
 #include "common/StoresKept.h"
 #include "common/Messages.h"
@@ -112,24 +114,50 @@ struct ShownCurves {
       if (legendAsSeen) now(i).Legend = atOpen(i).Legend;
     }
   }
-  void PutBack() const {
+  // The stores as the Cancel leaves them; the boxes of the Show dialog follow them where
+  // `refresh`.
+  void PutBackStores(bool refresh) const {
     PutBackRecords(MarkerProperties, markers, markersSeen);
     PutBackRecords(MemoryProperties, memories, memoriesSeen);
     if (seen) {
       std::vector<const bool*> setSince;
       if (MemoriesShownOrHiddenSince()) setSince.push_back(&ShowCompareMemories);
-      selection.PutBackWhereStillAs(*seen, setSince);
+      selection.PutBackWhereStillAs(*seen, setSince, refresh);
     } else {
-      selection.PutBack();
+      selection.PutBack(refresh);
     }
     auto picked = picks;
     picked.PutBack();
+  }
+  void PutBack() const {
+    PutBackStores(true);
     chartSelection();
   }
 };
 std::optional<ShownCurves>& ShownBeforePicking() {
   static std::optional<ShownCurves> kept;
   return kept;
+}
+
+// The name under which the picking lends its view to a project saved meanwhile.
+constexpr const char* kCalibrationFrame = "calibration";
+
+// A project saved while the pair is picked holds the work as the frame's Cancel leaves it: the
+// curves shown as before the picking, no pick and no calibration mode; what the picking shows
+// comes back after the write.
+std::function<void()> SetTheCalibrationViewAside() {
+  if (!(CalibrFlag || CalibrToMemoryFlag) || !ShownBeforePicking()) return nullptr;
+  auto shown = std::make_shared<CurveSelectionKept>();
+  auto records = std::make_shared<StoresKept<VbArray<PropertiesOfACurve>, VbArray<PropertiesOfACurve>, int16_t,
+                                             int16_t, int16_t, double, double, bool, bool>>(
+      MarkerProperties, MemoryProperties, SelectedSeries, SelectedPoint, ActiveSeriesIndex, CalibrMarkerR,
+      CalibrMeasuredR, CalibrFlag, CalibrToMemoryFlag);
+  EndCalibrationMode();
+  ShownBeforePicking()->PutBackStores(false);
+  return [shown, records] {
+    shown->PutBack(false);
+    records->PutBack();
+  };
 }
 
 void ConnectSelectFrame() {
@@ -155,6 +183,7 @@ void StartMode(bool againstMemory) {
       FillTomb();
       ShowTomb();
       ShownBeforePicking()->Seen();
+      FrameViewsOpen[kCalibrationFrame] = SetTheCalibrationViewAside;
       fChart->FrmSelect->show();
       fChart->FrmSelect->raise();
       fChart->TxtSAED->clear();
@@ -204,6 +233,7 @@ void CmdStartCalibrate_Click() {
     // Refused for want of a pair: the work is as the picking found it, as after a Cancel.
     if (!out.showValues && picking && ShownBeforePicking()) ShownBeforePicking()->PutBack();
     ShownBeforePicking().reset();
+    FrameViewsOpen.erase(kCalibrationFrame);
     if (out.showValues) {
       ShowInSampleInfo(out);
       RefreshPeakList();
@@ -231,6 +261,7 @@ void CmdCancelCalibrate_Click() {
     EndCalibrationMode();
     if (picking && ShownBeforePicking()) ShownBeforePicking()->PutBack();
     ShownBeforePicking().reset();
+    FrameViewsOpen.erase(kCalibrationFrame);
     HideHints();
     RefreshChartViews();
     fChart->EnableChart();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -14,13 +15,14 @@
 #include <tuple>
 #include <type_traits>
 
-#include "background/ManualPoints.h"
+#include "chart/ChartTable.h"
 #include "common/CommonState.h"
 #include "common/FileNames.h"
 #include "common/FrameViews.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/SaveFailure.h"
+#include "common/StoresKept.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
 #include "common/TextCodec.h"
@@ -39,6 +41,7 @@
 #include "state/RadialState.h"
 #include "state/ProjectSaveQuestion.h"
 #include "state/ProjectState.h"
+#include "state/RautoMax.h"
 #include "state/ShellServices.h"
 
 namespace qv {
@@ -1285,13 +1288,38 @@ void SaveGeneralInfo(ProjectWriter& w) {
 
 namespace {
 
+// The chart's table as it is built once a frame's view is set aside, for as long as the object
+// lives: the file holds what describes the table (the series each curve is drawn in, its size,
+// its Y range) as the frame's Cancel draws it anew. Nothing is drawn; the table the frame shows
+// comes back after the write, and a build cancelled at its progress leaves it as it was.
+class ChartTableWithoutFrameViews {
+ public:
+  explicit ChartTableWithoutFrameViews(bool viewsSetAside) {
+    if (!viewsSetAside || !ChartInUseFlag || Rdim < 1) return;
+    table_.emplace();
+    flags_ = PutBackLater(RautoMax, ErrorOccurred, UserAbort);
+    FillTomb();
+    Plat().SetProgress(false, 0, 0);
+    Plat().ShowCancelPanel(false);
+    if (UserAbort) table_->PutBack();
+  }
+  ~ChartTableWithoutFrameViews() {
+    if (table_) table_->PutBack();
+    if (flags_) flags_();
+  }
+  ChartTableWithoutFrameViews(const ChartTableWithoutFrameViews&) = delete;
+  ChartTableWithoutFrameViews& operator=(const ChartTableWithoutFrameViews&) = delete;
+
+ private:
+  std::optional<ChartTableKept> table_;
+  std::function<void()> flags_;
+};
+
 void WriteProject(ProjectWriter& w) {
   // A frame open for the user's picks shows the work in a view of its own: the file holds the
   // work as the frame's Cancel would leave it, and the frame goes on.
   const WorkWithoutFrameViews work;
-  // Knots adjusted on the chart hide the other curves while they are moved: the file holds
-  // the curves shown as the work shows them.
-  const CurvesShownBesideTheAdjustment shown;
+  const ChartTableWithoutFrameViews table(work.ViewsSetAside());
   SaveGeneralInfo(w);
   // The distribution group stands on a gross distribution of at least one channel; the
   // peaks, markers, memories and pair-correlation curves follow it.
@@ -2253,9 +2281,6 @@ bool SaveTextQVEnvironment() {
     // The file is opened first: a name that cannot be written (in a folder that does not
     // exist, the name of a folder, a write-protected file) is refused before anything ends.
     AtomicFile out(*chosen, true);
-    // A selection of background points still open ends as its Cancel does: what is saved is
-    // the work, not the points picked and the background cleared that the frame holds half made.
-    if (EndBackgroundSelection) EndBackgroundSelection();
     Plat().SetStatusText(StatusPanel::Status, "Please wait ...  Saving Environment to " + *chosen);
     // The file is replaced only once all of the text is on disk.
     WriteProjectText(out);

@@ -9,6 +9,7 @@
 #include "common/LongOperation.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
+#include "common/FrameViews.h"
 #include "common/Messages.h"
 #include "pattern/CentreEllipse.h"
 #include "platform/Platform.h"
@@ -153,6 +154,7 @@ void CalcDistr(bool refineCentre, std::optional<bool> preprocessingOnly, const R
     ProjectChanged = true;
     ChartActive = true;
     PBSelectionActive = false;
+    FrameViewsOpen.erase(kPeakValleyPickView);
     // Without a picture "Fix center here" has said so; there is nothing to integrate.
     if (!FixCenterFromCode()) {
       kept->PutBack();

@@ -8,6 +8,7 @@
 #include "chart/ChartTable.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
+#include "common/FrameViews.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
 #include "radial/DistributionRoad.h"
@@ -141,6 +142,7 @@ void EndCancelledIntegration(IntegrationKept& kept, bool cancelled) {
   UserAbort = false;
   IntegrationInProgress = false;
   PBSelectionActive = false;
+  FrameViewsOpen.erase(kPeakValleyPickView);
   ControlEventsEnabled = true;
   RefreshShowCheckBoxes();
   // The view where it was, with its boxes, bars and reference circle.

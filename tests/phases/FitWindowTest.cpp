@@ -1023,13 +1023,17 @@ TEST_F(FitWindow, TheBackgroundFramesOwnActionsInAnyOrderAreUndoneByItsCancelAnd
   EXPECT_FALSE(fChart->FrmBkg->isVisible());
   EXPECT_EQ(netValues(), net);
 
-  // A save of the project while the frame is open saves the work as the frame found it.
+  // A save of the project while the frame is open saves the work as the frame found it; the
+  // frame goes on with its points until its Cancel.
   const std::string withMemories = saved();
   Item("mnuProcessBackground")->trigger();
   fChart->CmdClearBKGPoints->click();
   DoubleClickOnCurve(FitTo, 90);
+  const std::vector<double> cleared = points();
   EXPECT_TRUE(saved() == withMemories);
-  EXPECT_FALSE(fChart->FrmBkg->isVisible());
+  EXPECT_TRUE(fChart->FrmBkg->isVisible());
+  EXPECT_EQ(points(), cleared);
+  fChart->CmdCancelBkg->click();
   EXPECT_EQ(points(), pointsBefore);
 
   // A point of the fitted background moved by a key, the frame closed, is work not saved yet.

@@ -1,0 +1,273 @@
+// A project saved while a frame waits for the user's picks (the arithmetic window's spline,
+// polynomial and transmission window, the direct-beam and baseline corrections, the
+// calibration by a compare memory, the amorphous peaks, the background points), from the File
+// menu of every window that saves one: the file holds the work as the frame's Cancel leaves it,
+// not the frame's view; the save changes no store, the frame goes on waiting with its picks,
+// and its OK then does what it does without the save.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/ChartDisplay.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmChart.h"
+#include "chart/frmShow.h"
+#include "distribution/QiQWindowsFixture.h"
+#include "distribution/frmDSChart.h"
+#include "distribution/frmMath.h"
+#include "pattern/frmSampleInfo.h"
+#include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/SplineState.h"
+#include "support/CurveClick.h"
+#include "support/ProgramState.h"
+#include "support/ScaledGross.h"
+
+namespace qv::test {
+namespace {
+
+class ProjectSavedWhileFramesWait : public QiQWindowsTest {
+ protected:
+  static std::string Work() {
+    // Whether the work counts as saved is what a save changes.
+    return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "ProjectChanged"});
+  }
+  static void Choose(QListWidget* list, const std::string& text) {
+    const auto found = list->findItems(QString::fromStdString(text), Qt::MatchStartsWith);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    list->setCurrentItem(found.first());
+  }
+  // The arithmetic window's operation on Gross into Qi(Q) where it may go there, else into
+  // memory 1, begun: its frame opens.
+  void Arithmetic(QRadioButton* frmMath::*option) {
+    Chart("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    (fMath->*option)->click();
+    fMath->LstDist1->setCurrentRow(0);
+    const bool qiq = !fMath->LstResult->findItems("Qi(Q)", Qt::MatchExactly).isEmpty();
+    Choose(fMath->LstResult, qiq ? "Qi(Q)" : "Memory 1");
+    if (HasFatalFailure()) return;
+    fMath->CmdApplyMath->click();
+  }
+  static void PickOnTheOperand(int channel) {
+    bool cancel = false;
+    emit fChart->Chart()->PointActivated(1, channel, 0, cancel);
+  }
+  // A knot of the adjustment picked and raised with the keys.
+  static void RaiseAKnot() {
+    bool cancel = false;
+    emit fChart->Chart()->PointSelected(NTombRows, 3, 0, cancel);
+    emit fChart->Chart()->KeyDown(33, 0);
+  }
+  void BackgroundPicked() {
+    Chart("mnuProcessBackground")->trigger();
+    Choose(fChart->LstBKGShape, "Polinomial");
+    fChart->LstN_orderBKG->setCurrentRow(0);
+    Choose(fChart->LstFitBKGTo, "Gross");
+    for (int c : {40, 60, 250}) DoubleClickOnCurve("Gross", c);
+  }
+  // The ring picture with a straight background fitted, Q*i(Q) of Gross with Q*i'(Q), memory 1
+  // a file of twice Gross, Gross and the memories shown, saved as `project`.
+  void MakeWork(const std::string& project) {
+    OpenFromFileMenu(WriteRingBmp());
+    CalibrateAndIntegrate();
+    ASSERT_TRUE(GrossExistFlag);
+    plat.answerUnscripted = true;
+    BackgroundPicked();
+    fChart->CmndOKBKG->click();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(BKGExistFlag);
+    QiQFrom("Gross", Rdim / 2, {});
+    if (HasFatalFailure()) return;
+    QiQPrime();
+    if (HasFatalFailure()) return;
+    const std::string twice = TempDir() + "twice_k-Gross.dat";
+    WriteScaledGross(twice, "twice_k-Gross.dat", 2);
+    plat.answerUnscripted = true;
+    plat.AnswerFile(twice, 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
+    plat.answerUnscripted = false;
+    ASSERT_EQ(NCompareMemories, 1);
+    Chart("mnuShowSelect")->trigger();
+    ASSERT_NE(fShow, nullptr);
+    if (!fShow->Check1[0]->isChecked()) fShow->Check1[0]->click();
+    fShow->CmdOKShow->click();
+    ASSERT_TRUE(ShowGross);
+    Saved(project);
+  }
+
+  struct Frame {
+    const char* name;
+    QGroupBox* frmChart::*frame;
+    QPushButton* frmChart::*ok;
+    QPushButton* frmChart::*cancel;
+    std::function<void()> open;  // opened and picked on
+  };
+  std::vector<Frame> Frames() {
+    return {
+        {"the arithmetic's spline", &frmChart::FrmSpline, &frmChart::CmdOKSpline, &frmChart::CmdCancelSpline,
+         [this] {
+           Arithmetic(&frmMath::OptSpline);
+           RaiseAKnot();
+         }},
+        {"the direct-beam correction", &frmChart::FrmSpline, &frmChart::CmdOKSpline, &frmChart::CmdCancelSpline,
+         [this] {
+           Chart("mnuProcessDirect")->trigger();
+           RaiseAKnot();
+         }},
+        {"the baseline correction", &frmChart::FrmSpline, &frmChart::CmdOKSpline, &frmChart::CmdCancelSpline,
+         [this] {
+           Chart("mnuProcessBaseline")->trigger();
+           RaiseAKnot();
+         }},
+        {"the arithmetic's polynomial", &frmChart::FrmPolyFit, &frmChart::CmdOKPolySelection,
+         &frmChart::CmdCancelPolySelection,
+         [this] {
+           Arithmetic(&frmMath::OptPolynom);
+           PickOnTheOperand(20);
+         }},
+        {"the arithmetic's transmission window", &frmChart::FrmDecayWindow, &frmChart::CmdOKDecay,
+         &frmChart::CmdCancelDecay,
+         [this] {
+           Arithmetic(&frmMath::OptApplyWindow);
+           PickOnTheOperand(30);
+           PickOnTheOperand(120);
+         }},
+        {"the calibration by a memory", &frmChart::FrmSelect, &frmChart::CmdStartCalibrate,
+         &frmChart::CmdCancelCalibrate,
+         [this] {
+           Chart("mnuCalibrateByMemory")->trigger();
+           DoubleClickOnCurve("Memory 1", 120);
+           DoubleClickOnCurve("Gross", 118);
+         }},
+        {"the amorphous peaks", &frmChart::FrmAmorphousDefinition, &frmChart::CmdOKAmorphousDefinition,
+         &frmChart::CmdCancelAmorphous,
+         [this] {
+           Chart("mnuQuantifyModelAmorphous")->trigger();
+           for (int c : {110, 125, 140}) DoubleClickOnCurve("Gross", c);
+         }},
+        {"the background points", &frmChart::FrmBkg, &frmChart::CmndOKBKG, &frmChart::CmdCancelBkg,
+         [this] { BackgroundPicked(); }},
+        {"the peak and valley of the centre refinement", &frmChart::FrmPB, &frmChart::CmdRefine,
+         &frmChart::CmdCancelRefine,
+         [this] {
+           Chart("mnuProcessRefine")->trigger();
+           DoubleClickOnCurve("Gross", 80);
+           DoubleClickOnCurve("Gross", 100);
+         }},
+    };
+  }
+
+  // The File menu's "Save Project" of each window that has one, answered with `path`: every
+  // byte of the file written, none where the window does not offer the command now.
+  struct Road {
+    const char* name;
+    std::function<QAction*()> command;
+  };
+  std::vector<Road> Roads() {
+    return {
+        {"the pattern window", [this] { return Pattern("mnuFileSaveWorking"); }},
+        {"the distribution window",
+         [] { return fChart->MenuEntry("mnuFile")->isEnabled() ? fChart->MenuEntry("mnuFileSaveWorking") : nullptr; }},
+        {"the sample-information window",
+         [] { return fSampleInfo ? MenuItem(fSampleInfo, "mnuFileSaveWorking") : nullptr; }},
+        {"the direct-space window", [] { return fDSChart ? MenuItem(fDSChart, "mnuSaveWorking") : nullptr; }},
+    };
+  }
+  std::optional<std::string> SavedThrough(const Road& road, const std::string& path) {
+    QAction* save = road.command();
+    if (!save) return std::nullopt;
+    if (auto* menu = qobject_cast<QMenu*>(save->parent())) emit menu->aboutToShow();
+    if (!save->isEnabled()) return std::nullopt;
+    std::filesystem::remove(path);
+    plat.AnswerFile(path, 1, "Save As");
+    const bool unscripted = plat.answerUnscripted;
+    plat.answerUnscripted = true;
+    save->trigger();
+    plat.answerUnscripted = unscripted;
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // The frame left by `button` where it is still open, and the arithmetic window with it.
+  void Leave(const Frame& f, QPushButton* frmChart::*button) {
+    if ((fChart->*f.frame)->isVisibleTo(fChart)) (fChart->*button)->click();
+    QApplication::processEvents();
+    if (fMath) fMath->CmdCancelMath->click();
+  }
+  // `project` opened and saved under `during` before anything else, so that the saves below
+  // differ from it by the work alone; then the frame opened and picked on.
+  void OpenAndWait(const Frame& f, const std::string& project, const std::string& during) {
+    Open(project);
+    Saved(during);
+    plat.answerUnscripted = true;
+    f.open();
+    plat.answerUnscripted = false;
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame did not open";
+  }
+};
+
+TEST_F(ProjectSavedWhileFramesWait, TheFileHoldsTheWorkAsTheCancelLeavesItAndTheFrameGoesOn) {
+  const std::string project = TempDir() + "work.qve", during = TempDir() + "during.qve",
+                    after = TempDir() + "after.qve";
+  MakeWork(project);
+  if (HasFatalFailure()) return;
+  const std::vector<Road> roads = Roads();
+  for (const Frame& f : Frames()) {
+    SCOPED_TRACE(f.name);
+    // Without a save: the file after the frame's Cancel, the work and its file after its OK.
+    OpenAndWait(f, project, during);
+    if (HasFatalFailure()) return;
+    plat.answerUnscripted = true;
+    Leave(f, f.cancel);
+    plat.answerUnscripted = false;
+    const std::string cancelled = Saved(during);
+    OpenAndWait(f, project, during);
+    if (HasFatalFailure()) return;
+    plat.answerUnscripted = true;
+    Leave(f, f.ok);
+    plat.answerUnscripted = false;
+    const std::string okStores = Work(), okFile = Saved(after);
+
+    for (const Road& road : roads) {
+      SCOPED_TRACE(road.name);
+      OpenAndWait(f, project, during);
+      if (HasFatalFailure()) return;
+      const std::string waiting = Work();
+      const std::optional<std::string> file = SavedThrough(road, during);
+      // The pattern window saves whatever waits on the distribution window.
+      if (&road == &roads.front()) EXPECT_TRUE(file) << "the pattern window offered no save";
+      if (file) {
+        EXPECT_TRUE(*file == cancelled) << "the file holds the frame's view:\n" << StoreTextDifferences(*file, cancelled);
+        EXPECT_EQ(StoreTextDifferences(Work(), waiting), "") << "the save changed the work or the frame";
+        EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the save ended the frame";
+      }
+      plat.answerUnscripted = true;
+      Leave(f, f.ok);
+      plat.answerUnscripted = false;
+      if (!file) continue;
+      EXPECT_EQ(StoreTextDifferences(Work(), okStores), "") << "the OK after the save does another job";
+      const std::string okAfterTheSave = Saved(after);
+      EXPECT_TRUE(okAfterTheSave == okFile) << StoreTextDifferences(okAfterTheSave, okFile);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
