@@ -745,7 +745,8 @@ namespace {
 // points picked or of a compare memory to a file, the peak search (on a curve the frame does
 // not change), the frames of the merging and of Q*i(Q), which open beside it, the erasing of
 // the corrected pattern and of the merged distribution, which its source list follows, the
-// sample information and the loading of a crystal structure (as from the pattern window).
+// sample information and the loading of a crystal structure (as from the pattern window), and
+// the opening of the Marker menu, whose check of the calibration only speaks.
 // Some ask first and end the selection only once the user has answered to go on, so that a
 // Cancel or a No leaves it waiting with its points: the saving of the project, once its file
 // is chosen and can be written; the opening of a picture or a project, as the new one takes
@@ -762,7 +763,7 @@ bool KeepsBackgroundSelection(const std::string& name) {
                             "mnuProcessMergeReset", "mnuFileSaveWorking", "mnuFileOpen", "mnuFileLoadInto",
                             "mnuFileOpenWorking", "mnuFileSpeedLoad", "mnuFileExit", "mnuFileSample",
                             "mnuFileLoadToIndividualMemory", "mnuFileSaveAsFromIndividualMemory",
-                            "mnuFileSaveZidaza", "mnuFileLoadBKG", "mnuStructureLoad"})
+                            "mnuFileSaveZidaza", "mnuFileLoadBKG", "mnuStructureLoad", "mnuMarker"})
     if (name == keeps) return true;
   return name.rfind("mnuDistribution", 0) == 0 && name != "mnuDistributionBKG";
 }

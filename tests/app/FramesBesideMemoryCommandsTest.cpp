@@ -273,8 +273,9 @@ TEST_F(FramesBesideMemoryCommands, TheFramesEndLeaveWhatTheMemoryCommandDid) {
 // Each frame waiting with its picks, the project changed (Gross copied into memory 3), while
 // a command of the File menu of the distribution or the pattern window that asks first is
 // given up: its question answered Cancel, or No where No gives it up or leads to the next
-// question or file dialog, and every later one given up. The frame still waits, every store
-// is as it was, and its OK then leaves every store and the project saved as its OK alone does.
+// question or file dialog, and every later one given up; or the distribution window's Marker
+// menu opened and left without a choice. The frame still waits, every store is as it was, and
+// its OK then leaves every store and the project saved as its OK alone does.
 TEST_F(FramesBesideMemoryCommands, CommandsGivenUpLeaveTheFrameWaiting) {
   const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve",
                     after = TempDir() + "after.qve";
@@ -333,6 +334,8 @@ TEST_F(FramesBesideMemoryCommands, CommandsGivenUpLeaveTheFrameWaiting) {
       {"distribution window: Load BKG points", chart("mnuFileLoadBKG"),
        {cancelled, Way{"Yes", {{MsgResult::Yes, "Have you checked the good calibration"}}}}},
       {"distribution window: Load Crystal Structure", chart("mnuStructureLoad"), {cancelled}},
+      {"distribution window: the Marker menu opened, nothing chosen",
+       [] { emit fChart->MenuOf("mnuMarker")->aboutToShow(); }, {cancelled}},
       {"pattern window: Exit", pattern("mnuFileExit"), {cancelled, no(quit)}},
       {"pattern window: Reset Project and Load new picture", pattern("mnuFileOpen"),
        {cancelled, no(kSaveProjectQuestion)}},
