@@ -36,51 +36,18 @@
 #include "state/DistributionState.h"
 #include "state/SplineState.h"
 #include "support/CurveClick.h"
+#include "support/FramesOnTheChart.h"
 #include "support/ProgramState.h"
 #include "support/ScaledGross.h"
 
 namespace qv::test {
 namespace {
 
-class ProjectSavedWhileFramesWait : public QiQWindowsTest {
+class ProjectSavedWhileFramesWait : public FramesOnTheChartTest {
  protected:
   static std::string Work() {
     // Whether the work counts as saved is what a save changes.
     return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "ProjectChanged"});
-  }
-  static void Choose(QListWidget* list, const std::string& text) {
-    const auto found = list->findItems(QString::fromStdString(text), Qt::MatchStartsWith);
-    ASSERT_FALSE(found.isEmpty()) << text;
-    list->setCurrentItem(found.first());
-  }
-  // The arithmetic window's operation on Gross into Qi(Q) where it may go there, else into
-  // memory 1, begun: its frame opens.
-  void Arithmetic(QRadioButton* frmMath::*option) {
-    Chart("mnuMath")->trigger();
-    ASSERT_NE(fMath, nullptr);
-    (fMath->*option)->click();
-    fMath->LstDist1->setCurrentRow(0);
-    const bool qiq = !fMath->LstResult->findItems("Qi(Q)", Qt::MatchExactly).isEmpty();
-    Choose(fMath->LstResult, qiq ? "Qi(Q)" : "Memory 1");
-    if (HasFatalFailure()) return;
-    fMath->CmdApplyMath->click();
-  }
-  static void PickOnTheOperand(int channel) {
-    bool cancel = false;
-    emit fChart->Chart()->PointActivated(1, channel, 0, cancel);
-  }
-  // A knot of the adjustment picked and raised with the keys.
-  static void RaiseAKnot() {
-    bool cancel = false;
-    emit fChart->Chart()->PointSelected(NTombRows, 3, 0, cancel);
-    emit fChart->Chart()->KeyDown(33, 0);
-  }
-  void BackgroundPicked() {
-    Chart("mnuProcessBackground")->trigger();
-    Choose(fChart->LstBKGShape, "Polinomial");
-    fChart->LstN_orderBKG->setCurrentRow(0);
-    Choose(fChart->LstFitBKGTo, "Gross");
-    for (int c : {40, 60, 250}) DoubleClickOnCurve("Gross", c);
   }
   // The ring picture with a straight background fitted, Q*i(Q) of Gross with Q*i'(Q), memory 1
   // a file of twice Gross, Gross and the memories shown, saved as `project`.
