@@ -322,12 +322,57 @@ const CheckedSetting kCheckedSettings[] = {
     {&GraphTitleBlue, kColourRule, "blue part of the chart title's colour", 0, ""},
 };
 
+// A value the options block writes twice (the fitting interval), as one line of the pair holds
+// it: kept aside until the other has been read.
+struct SettingCopy {
+  double value = 0;
+  bool taken = true;
+  std::string text;
+  size_t line = 0;
+};
+
+// The value of a setting written twice: the second copy where both are sound, the sound one
+// where the other is not, the setting's stand-in where neither is. Two copies that disagree are
+// named together, at both lines; a copy damaged on its own is named at its line, as it stands
+// there, with the line whose value is taken.
+double SettleTwice(BlockReader& b, const CheckedSetting& c, const SettingCopy& one, const SettingCopy& two) {
+  const std::string what = std::string("The ") + c.what + " is ";
+  const auto note = [&](const std::vector<size_t>& lines, const std::string& text) {
+    b.Cursor().Note(b.BlockName() + "/twice " + std::to_string(one.line), b.Where(lines) + ":\r\n" + what + text);
+  };
+  const std::string both = one.text + " on line " + std::to_string(one.line) + " and " + two.text + " on line " +
+                           std::to_string(two.line) + ", which holds the same value again";
+  if (one.taken && two.taken) {
+    if (one.value != two.value)
+      note({one.line, two.line}, both + ". The project opens with " + NumText(two.value) + ", the value of line " +
+                                     std::to_string(two.line) + ".");
+    return two.value;
+  }
+  const std::string notTaken = ", and it is not taken: " + std::string(c.rule.meaning) + ". The project opens with ";
+  if (two.taken) {
+    note({one.line}, one.text + notTaken + NumText(two.value) + ", the value of line " + std::to_string(two.line) +
+                         ", which holds the same value again.");
+    return two.value;
+  }
+  if (one.taken) {
+    note({two.line}, two.text + notTaken + NumText(one.value) + ", the value of line " + std::to_string(one.line) +
+                         ", which holds the same value.");
+    return one.value;
+  }
+  note({one.line, two.line}, both + ", and neither is taken: " + c.rule.meaning + ". The project opens with " +
+                                 (*c.insteadText ? std::string(c.insteadText) : NumText(c.instead)) +
+                                 " in their place.");
+  return c.instead;
+}
+
 // Reads the values of the block in the order of its slots, each of the slot's type, until
 // the block ends.
 void ReadSettings(BlockReader& b, const std::vector<SettingSlot>& slots, std::vector<SettingValue>& values,
                   std::vector<size_t>* lines = nullptr) {
   values.clear();
   if (lines) lines->clear();
+  // The first copy of a value written twice, until the second is read.
+  std::optional<std::pair<SettingCopy, const CheckedSetting*>> first;
   for (const SettingSlot& slot : slots) {
     bool more = false;
     std::visit(
@@ -337,6 +382,28 @@ void ReadSettings(BlockReader& b, const std::vector<SettingSlot>& slots, std::ve
           const CheckedSetting* checked = nullptr;
           for (const CheckedSetting& c : kCheckedSettings)
             if (c.slot == v) checked = &c;
+          const size_t i = values.size();
+          // A value written twice (the fitting interval) is read twice, each copy kept aside
+          // until both are read (see SettleTwice).
+          if constexpr (std::is_same_v<T, double>) {
+            if (checked && lines && ((i + 1 < slots.size() && slots[i + 1] == slot) || first)) {
+              SettingCopy copy;
+              more = b.ReadNumber(copy.value, checked->rule, copy.taken, copy.text);
+              copy.line = b.Cursor().LineNumber();
+              if (more && !first) {
+                first.emplace(copy, checked);
+                value = copy.taken ? copy.value : checked->instead;
+              } else if (more) {
+                value = SettleTwice(b, *checked, first->first, copy);
+                first.reset();
+                // (The first copy's slot takes the same value: the two are one setting.)
+                std::get<double>(values.back()) = value;
+              }
+              if (more) values.emplace_back(std::in_place_type<T>, value);
+              if (more) lines->push_back(copy.line);
+              return;
+            }
+          }
           // Every number of the blocks has its rule.
           if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
             more = checked ? b.ReadChecked(value, checked->rule, checked->what, checked->instead, checked->insteadText)
@@ -348,29 +415,16 @@ void ReadSettings(BlockReader& b, const std::vector<SettingSlot>& slots, std::ve
                            : b.ReadInt16(value);
           else
             more = b.ReadString(value);
-          // A value written twice (the fitting interval) is read twice: the second is the one
-          // taken, and where the first says otherwise a note names it.
-          if constexpr (std::is_same_v<T, double>) {
-            if (more && !values.empty() && slots[values.size() - 1] == slot && lines && !lines->empty()) {
-              const double first = std::get<double>(values.back());
-              if (first != value) {
-                const size_t at = lines->back();
-                b.Cursor().Note(b.BlockName() + "/twice " + std::to_string(at),
-                                b.Where({at, b.Cursor().LineNumber()}) + ":\r\nThe " +
-                                    (checked ? checked->what : "value") + " is " +
-                                    NumText(first) + " on line " + std::to_string(at) + " and " + NumText(value) +
-                                    " on line " +
-                                    std::to_string(b.Cursor().LineNumber()) +
-                                    ", which holds the same value again. The project opens with " + NumText(value) +
-                                    ", the value of line " + std::to_string(b.Cursor().LineNumber()) + ".");
-              }
-            }
-          }
           if (more) values.emplace_back(std::in_place_type<T>, std::move(value));
           if (more && lines) lines->push_back(b.Cursor().LineNumber());
         },
         slot);
     if (!more) break;
+  }
+  // A block that ends after the first copy: that copy alone.
+  if (first && !first->first.taken) {
+    const auto& [copy, c] = *first;
+    b.Noted("twice", c->what, copy.text, c->rule, *c->insteadText ? c->insteadText : NumText(c->instead), copy.line);
   }
   b.Finish();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "common/CommonState.h"
+#include "common/NumberText.h"
 #include "project/ProjectFile.h"
 #include "state/BackgroundState.h"
 #include "state/ChartState.h"
@@ -1029,9 +1031,12 @@ TEST_F(ProjectCurveBlocksTest, TheBackgroundOfEveryShapeAndOrderOpensAsWritten) 
       }
 }
 
-// The fitting interval, whose channels the options block writes twice each: a copy edited to
-// another channel on either line opens with the second line's, as before, with a note naming
-// both lines and both values; the copy saved holds that channel on both lines and opens
+// The fitting interval, whose channels the options block writes twice each. Every line of the
+// pairs, and both lines of a pair, given a channel or a value no channel can be (NaN, -1,
+// 1E+300, 40000): where both copies are channels the second line's is taken, as before; where
+// one is none the other is kept, and where neither is, 0 (not set). One note a pair names what
+// was not taken as the lines hold it: two copies that disagree at both lines, a copy that is no
+// channel at its own line; the copy saved holds the channel taken on both lines and opens
 // without a word.
 TEST_F(ProjectCurveBlocksTest, AFittingIntervalWrittenTwiceOtherwiseOpensWithANote) {
   Fill();
@@ -1041,39 +1046,82 @@ TEST_F(ProjectCurveBlocksTest, AFittingIntervalWrittenTwiceOtherwiseOpensWithANo
   const std::string head = "\"[ControlOptions]\"\r\n12\r\n12\r\n30\r\n30\r\n";
   const size_t at = text.find(head);
   ASSERT_NE(at, std::string::npos);
-  const long first = LineAt(text, at) + 1;
-  struct Case {
-    int line;  // 1 to 4 in the block
-    const char* value;
-    const char* what;
-    double taken;
+  const long first = LineAt(text, at) + 1;  // the line of the first channel
+  const char* const kValues[] = {"5", "0", "NaN", "-1", "1E+300", "40000"};
+  const auto channel = [](const std::string& v) {
+    const double d = std::strtod(v.c_str(), nullptr);
+    return d >= 0 && d <= 32767;
   };
-  for (const Case& k : {Case{1, "5", "first channel of the fitting interval", 12},
-                        Case{2, "5", "first channel of the fitting interval", 5},
-                        Case{3, "40", "last channel of the fitting interval", 30},
-                        Case{4, "0", "last channel of the fitting interval", 0}}) {
-    SCOPED_TRACE(std::string("line ") + std::to_string(k.line) + " at " + k.value);
-    std::vector<std::string> values = {"12", "12", "30", "30"};
-    values[static_cast<size_t>(k.line - 1)] = k.value;
+  // Each line alone, and both lines of a pair, damaged.
+  std::vector<std::array<std::string, 4>> copies;
+  for (size_t line = 0; line < 4; ++line)
+    for (const char* v : kValues) {
+      std::array<std::string, 4> c = {"12", "12", "30", "30"};
+      c[line] = v;
+      copies.push_back(c);
+    }
+  for (size_t pair = 0; pair < 2; ++pair)
+    for (const char* one : kValues)
+      for (const char* two : kValues) {
+        std::array<std::string, 4> c = {"12", "12", "30", "30"};
+        c[2 * pair] = one;
+        c[2 * pair + 1] = two;
+        copies.push_back(c);
+      }
+  for (const auto& c : copies) {
+    const std::string what = c[0] + "," + c[1] + "," + c[2] + "," + c[3];
+    SCOPED_TRACE(what);
     std::string damaged = text;
-    damaged.replace(at, head.size(),
-                    "\"[ControlOptions]\"\r\n" + values[0] + "\r\n" + values[1] + "\r\n" + values[2] + "\r\n" +
-                        values[3] + "\r\n");
-    const int pair = (k.line - 1) / 2;  // the first line of the pair, 0 or 1
-    const std::string& one = values[static_cast<size_t>(2 * pair)];
-    const std::string& two = values[static_cast<size_t>(2 * pair + 1)];
+    damaged.replace(at, head.size(), "\"[ControlOptions]\"\r\n" + c[0] + "\r\n" + c[1] + "\r\n" + c[2] + "\r\n" + c[3] + "\r\n");
     Clear();
     ProjectImage image = ProjectImage::FromState(true);
     ASSERT_NO_THROW(ReadProjectText(damaged, "f.qve", image));
-    ASSERT_EQ(image.notes.size(), 1u);
-    const long line = first + 2 * pair;
-    EXPECT_EQ(image.notes[0], "f.qve, lines " + std::to_string(line) + " and " + std::to_string(line + 1) +
-                                  ", block [ControlOptions]:\r\nThe " + k.what + " is " + one + " on line " +
-                                  std::to_string(line) + " and " + two + " on line " + std::to_string(line + 1) +
-                                  ", which holds the same value again. The project opens with " + two +
-                                  ", the value of line " + std::to_string(line + 1) + ".");
+    std::vector<std::string> notes = image.notes;
     image.Install();
-    EXPECT_EQ(pair == 0 ? FittingStartChan : FittingStopChan, k.taken);
+    for (size_t pair = 0; pair < 2; ++pair) {
+      const std::string &one = c[2 * pair], &two = c[2 * pair + 1];
+      const long line = first + 2 * static_cast<long>(pair);  // the pair's first line
+      const double taken = FittingStartChan * (pair == 0) + FittingStopChan * (pair == 1);
+      const double expected = channel(two) ? std::stod(two) : channel(one) ? std::stod(one) : 0;
+      EXPECT_EQ(taken, expected) << "pair " << pair + 1;
+      if (one == two && channel(one)) continue;
+      // The note of the pair: at both lines where both copies are channels or neither is, else
+      // at the line of the copy that is none; it quotes the copies as the lines hold them.
+      const bool alone = channel(one) != channel(two);
+      const long noted = channel(two) ? line : line + 1;
+      const std::string where = "f.qve, " +
+                                (alone ? "line " + std::to_string(noted)
+                                       : "lines " + std::to_string(line) + " and " + std::to_string(line + 1)) +
+                                ", block [ControlOptions]:\r\n";
+      const auto note = std::find_if(notes.begin(), notes.end(), [&](const std::string& n) { return n.rfind(where, 0) == 0; });
+      ASSERT_NE(note, notes.end()) << "no note at " << where << testing::PrintToString(image.notes);
+      const std::string is = (pair == 0 ? "The first" : "The last") + std::string(" channel of the fitting interval is ");
+      if (alone)
+        EXPECT_NE(note->find(is + (noted == line ? one : two) + ", and it is not taken"), std::string::npos) << *note;
+      else
+        EXPECT_NE(note->find(is + one + " on line " + std::to_string(line) + " and " + two + " on line " +
+                             std::to_string(line + 1) + ", which holds the same value again"),
+                  std::string::npos)
+            << *note;
+      EXPECT_NE(note->find("The project opens with " + NumText(expected)), std::string::npos) << *note;
+      notes.erase(note);
+    }
+    EXPECT_TRUE(notes.empty()) << testing::PrintToString(notes);
+    // A pair taken from the second line, and one from the first, word for word.
+    if (c[0] == "5" && c[1] == "12") {
+      EXPECT_EQ(image.notes[0], "f.qve, lines " + std::to_string(first) + " and " + std::to_string(first + 1) +
+                                    ", block [ControlOptions]:\r\nThe first channel of the fitting interval is 5 on "
+                                    "line " + std::to_string(first) + " and 12 on line " + std::to_string(first + 1) +
+                                    ", which holds the same value again. The project opens with 12, the value of line " +
+                                    std::to_string(first + 1) + ".");
+    }
+    if (c[0] == "12" && c[1] == "1E+300") {
+      EXPECT_EQ(image.notes[0], "f.qve, line " + std::to_string(first + 1) +
+                                    ", block [ControlOptions]:\r\nThe first channel of the fitting interval is 1E+300, "
+                                    "and it is not taken: a channel lies from 1 to 32767, or 0 where none is set. The "
+                                    "project opens with 12, the value of line " + std::to_string(first) +
+                                    ", which holds the same value.");
+    }
     const std::string saved = ProjectText();
     ProjectImage again = ProjectImage::FromState(true);
     ASSERT_NO_THROW(ReadProjectText(saved, "f.qve", again));
