@@ -79,9 +79,10 @@ void Nested(BlockReader& parent, const char* keyword, const char* readerName, F 
 
 // Solutions 1..count of the block (the count came from the count line); the list is whole or
 // refuses the file. The overlay flag and the chosen solution are program-wide: the last block
-// read sets them.
+// read sets them. The flag is the project's setting every [File] block holds too: a copy that
+// says otherwise than the one read before it has a note naming both lines.
 void DecodeSingleCrystalSolutions(BlockReader& b, SingleCrystalInfo& r, int16_t count, size_t countLine,
-                                  CrystCalcImage& image) {
+                                  CrystCalcImage& image, ProjectImage& into) {
   PutNTotSol(r, count);
   {
     BlockReader::CountedList list(b, count, "solutions", static_cast<long>(kLinesPerSolution), countLine);
@@ -107,6 +108,10 @@ void DecodeSingleCrystalSolutions(BlockReader& b, SingleCrystalInfo& r, int16_t 
   bool overlay = false;
   if (!b.ReadBool(overlay)) return;
   b.EndOfLine();
+  const bool before = into.OverlaySingleCrystalIndicesFlag;
+  SettingReadAgain(b, into, 2, overlay != before, "switch that shows the indices of the single-crystal spots",
+                   ItemBool(before), ItemBool(overlay));
+  into.OverlaySingleCrystalIndicesFlag = overlay;
   image.overlay = overlay;
   int16_t chosen = 0;
   if (!b.ReadChecked(chosen, ValueRule{0, 32767, "a solution is numbered from 1, 0 where none is chosen"},
@@ -386,7 +391,7 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
       continue;
     }
     Nested(b, kSolutions, "DecodeSingleCrystalSolutions",
-           [&](BlockReader& s) { DecodeSingleCrystalSolutions(s, rec, m, solutionsCountLine, image); });
+           [&](BlockReader& s) { DecodeSingleCrystalSolutions(s, rec, m, solutionsCountLine, image, into); });
     image.labelled = static_cast<int16_t>(i);
   }
   b.Finish();

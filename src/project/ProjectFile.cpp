@@ -1585,10 +1585,8 @@ void ReadMaskParts(BlockReader& b, int16_t& count, VbArray<Part>& parts, const c
   for (int i = 1; i <= count; ++i) parts[i] = kept[static_cast<size_t>(i - 1)];
 }
 
-// Setting `k` of the project that every [File] block holds (the calculators' too), read on the
-// line taken last. The last block read gives it, as ever; one that says otherwise than the
-// block before it (`differs`, the two values as the file writes them) has a note name both
-// lines, as a hand may have changed either.
+}  // namespace
+
 void SettingReadAgain(BlockReader& b, ProjectImage& m, size_t k, bool differs, const std::string& what,
                       const std::string& before, const std::string& now) {
   size_t& line = m.settingLines[k];
@@ -1600,8 +1598,6 @@ void SettingReadAgain(BlockReader& b, ProjectImage& m, size_t k, bool differs, c
                               now});
   line = here;
 }
-
-}  // namespace
 
 void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   constexpr ValueRule kCount{0, 32767, "it is a whole number, 0 or above"};
@@ -2056,21 +2052,15 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
   if (into.phases.fitted) into.phases.fitted->setsFitTarget = !into.curves.PutsFitTarget();
   if (into.phases.peaks) into.phases.peaks->setsSearchChoice = !into.curves.PutsPeakSearchChoice();
   if (into.curves.distributions) into.phases.CompareRdim = into.curves.compareRdim;
-  // A setting whose copies in the [File] blocks disagree opens with the copy read last, or with
-  // what a block after them sets: the switch of the single-crystal indices, which the
-  // calculators' solutions hold too, and that of the Kikuchi-band indices, which the Kikuchi
-  // solutions of the project switch on.
+  // A setting whose copies disagree opens with the copy read last, or with what the
+  // calculators' solutions, which hold the switch of the single-crystal indices a third time,
+  // say of it (they are installed after the [File] blocks, wherever they stand).
   for (const ProjectImage::SettingNote& n : into.settingNotes) {
-    std::string opens = n.value, by;
-    if (n.setting == 2 && into.crystCalc && into.crystCalc->overlay) {
-      opens = ItemBool(*into.crystCalc->overlay);
-      by = "the solutions of the single-crystal calculator hold";
-    } else if (n.setting == 3 && into.phases.kikuchiSolutions) {
-      opens = ItemBool(true);
-      by = "the Kikuchi solutions of the project switch on";
-    }
+    std::string opens = n.value;
+    if (n.setting == 2 && into.crystCalc && into.crystCalc->overlay) opens = ItemBool(*into.crystCalc->overlay);
     c.Note(n.text + " The project opens with " + opens +
-           (opens == n.value ? ", the value of this line." : ", which " + by + "."));
+           (opens == n.value ? ", the value of this line."
+                             : ", which the solutions of the single-crystal calculator hold."));
   }
   for (std::string& note : c.TakeNotes()) into.notes.push_back(std::move(note));
   if (heldProjectBlock) *heldProjectBlock = anyProjectBlock;

@@ -540,6 +540,13 @@ void SaveFileInfo(ProjectWriter& w, const PictureInfo& record);
 void SaveExperimentalInfo(ProjectWriter& w, const PictureInfo& record);
 // The readers of [File] (its display settings go to `m`) and [Experimental] into a record.
 void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r);
+// Setting `k` of the project (see ProjectImage::settingLines) read again on the line taken
+// last: every [File] block holds the eight, the calculators' too, and the calculators'
+// solutions hold the switch of the single-crystal indices once more. The last copy read gives
+// it, as ever; one that says otherwise than the copy before it (`differs`, the two values as
+// the file writes them) has a note name both lines, as a hand may have changed either.
+void SettingReadAgain(BlockReader& b, ProjectImage& m, size_t k, bool differs, const std::string& what,
+                      const std::string& before, const std::string& now);
 void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r);
 
 // Reads a project text into the image; raises ProjectReadError (its `message` made) for a

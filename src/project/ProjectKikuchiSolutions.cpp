@@ -196,7 +196,8 @@ void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
 }
 
 void KikuchiSolutionsImage::Install() const {
-  OverlayKikuchiFlag = true;
+  // The switch of the Kikuchi-band indices stays as [File] holds it: the project opens with
+  // the overlay as it was saved.
   SelectedKikuchiSolution = 0;
   if (NTotal < 1) return;
   qv::SolvedPatternFile = SolvedPatternFile;

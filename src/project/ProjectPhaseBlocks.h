@@ -198,8 +198,9 @@ struct KikuchiSolutionsImage {
   std::array<std::vector<KikuchiTriangle>, 5> Solutions;  // total, restricted, Descartes, oriented, oriented Descartes
   int16_t Selected = 0;
   float Reserved = 0;
-  // Sets OverlayKikuchiFlag; with solutions, fills the store (calculated bands empty) and takes
-  // the selected solution when it names one of the oriented solutions.
+  // With solutions, fills the store (calculated bands empty) and takes the selected solution
+  // when it names one of the oriented solutions. The switch of the Kikuchi-band indices is the
+  // one [File] holds.
   void Install() const;
 };
 

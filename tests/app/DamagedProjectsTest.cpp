@@ -2016,66 +2016,92 @@ TEST_F(DamagedProjectsTest, ABlockNameTheProgramDoesNotKnowIsNeverPassedOverWith
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }
 
-// The settings of the project that every [File] block holds again (the calculator's too): the
-// last block read gives them, and a hand that changed one copy had the other win over it
-// without a word. Each setting changed in the first block or in the calculator's to another
-// value it can have opens with one note on the calculator's line that names the first block's;
-// the saved copy holds the value the note says the project opens with in both blocks (the
-// calculator's, or what a block after them sets: the switch of the single-crystal indices its
-// solutions hold, the Kikuchi solutions switching their indices on), and opens again without a
-// word.
+// The settings of the project that every [File] block holds again (the calculator's too, and
+// the calculator's solutions the switch of the single-crystal indices a third time): the last
+// copy read gives them, and a hand that changed one copy had the other win over it without a
+// word. Each copy of each setting changed to another value it can have opens with a note on
+// every copy that says otherwise than the one before it, naming that one's line; every note
+// says the project opens with the value of the last copy, the saved copy holds that value in
+// every copy and opens again without a word. Every copy of a setting changed at once opens
+// without a word as the file holds it, and is saved so: the Kikuchi solutions of the project
+// switched the overlay of the Kikuchi-band indices on whatever [File] held.
 TEST_F(DamagedProjectsTest, ASettingEveryFileBlockHoldsThatDisagreesIsNoted) {
   SaveRichProject();
   if (HasFatalFailure()) return;
-  std::vector<const Block*> files;
-  for (const Block& b : blocks_)
+  std::vector<const Block*> files, solutions;
+  for (const Block& b : blocks_) {
     if (b.keyword == "[File]") files.push_back(&b);
+    if (b.keyword == "[SingleCrystalSolutions]") solutions.push_back(&b);
+  }
   ASSERT_EQ(files.size(), 2u);
   ASSERT_TRUE(files[0]->around.empty());
   ASSERT_EQ(files[1]->around, std::vector<std::string>{"[CrystCalc]"});
+  ASSERT_EQ(solutions.size(), 1u);
   std::vector<size_t> at;
   const std::vector<std::string> whole = Prefix(TopBlock(lines_.size() - 1), at);
-  // The value lines of the eight settings (the radius of the spot mask stands before the brim
-  // width and the centre the mask was drawn about), each with another value it can have.
+  const std::vector<std::string> base = LinesOf(SavedOnce(TextOf(whole)));
+  ASSERT_EQ(base.size(), whole.size());
   const auto other = [](const std::string& v) {
     if (v == "#TRUE#") return std::string("#FALSE#");
     if (v == "#FALSE#") return std::string("#TRUE#");
     return std::to_string(std::stol(v) + 3);
   };
+  const std::string opens = " The project opens with ";
   std::vector<std::string> failures;
   size_t cases = 0;
   for (size_t setting = 0; setting < 8; ++setting) {
-    size_t line[2];
-    for (size_t f = 0; f < 2; ++f)
-      line[f] = at[setting < 7 ? files[f]->first + 44 + setting : files[f]->last - 4] + 1;
-    ASSERT_EQ(whole[line[0] - 1], whole[line[1] - 1]) << "setting " << setting;
-    for (size_t changed = 0; changed < 2; ++changed) {
-      const std::string value = other(whole[line[changed] - 1]);
+    // The lines (1 on) of the copies in the order they are read: the radius of the spot mask
+    // stands before the brim width and the centre the mask was drawn about, the switch of the
+    // solutions before the solution chosen.
+    std::vector<size_t> copies;
+    for (const Block* f : files) copies.push_back(at[setting < 7 ? f->first + 44 + setting : f->last - 4] + 1);
+    if (setting == 2)
+      for (const Block* b : solutions) copies.push_back(at[b->last - 2] + 1);
+    for (const size_t l : copies) ASSERT_EQ(whole[l - 1], whole[copies[0] - 1]) << "setting " << setting << ", line " << l;
+    const std::string was = whole[copies[0] - 1], value = other(was);
+    for (size_t changed = 0; changed < copies.size(); ++changed) {
       std::vector<std::string> damaged = whole;
-      damaged[line[changed] - 1] = value;
-      const std::string what = "file line " + std::to_string(line[changed]) + " (\"" + whole[line[changed] - 1] +
-                               "\") = " + value + ": ";
+      damaged[copies[changed] - 1] = value;
+      const std::string what = "file line " + std::to_string(copies[changed]) + " (\"" + was + "\") = " + value + ": ";
       ++cases;
       const Reading r = Read(TextOf(damaged));
-      const std::string words = " on line " + std::to_string(line[0]) + ", which holds the same setting";
-      if (r.refused || r.notes.size() != 1 || r.notes[0].first != line[1] ||
-          r.notes[0].second.find(words) == std::string::npos) {
+      // A note on the copy changed naming the one before, and on the copy after it naming it.
+      std::set<std::pair<size_t, size_t>> expected, got;
+      if (changed > 0) expected.insert({copies[changed], copies[changed - 1]});
+      if (changed + 1 < copies.size()) expected.insert({copies[changed + 1], copies[changed]});
+      const std::string last = changed + 1 == copies.size() ? value : was;
+      std::vector<std::string> wrong;
+      for (const auto& [line, note] : r.notes) {
+        static const std::regex before(" on line ([0-9]+), which holds the same setting");
+        std::smatch m;
+        if (std::regex_search(note, m, before)) got.insert({line, std::stoul(m[1])});
+        const size_t from = note.find(opens) + opens.size();
+        if (note.find(opens) == std::string::npos || note.substr(from, note.find_first_of(",.", from) - from) != last)
+          wrong.push_back(note);
+      }
+      if (r.refused || got != expected || r.notes.size() != expected.size()) {
         failures.push_back(what + (r.refused ? "refused " : "opened with " + std::to_string(r.notes.size()) + " notes: ") +
                            r.message);
         continue;
       }
+      for (const std::string& note : wrong)
+        failures.push_back(what + "the note does not say it opens with " + last + ", the last copy's value: " + note);
       const std::string problem = OpenAndSave(TextOf(damaged));
       if (!problem.empty()) failures.push_back(what + problem);
-      const std::string& note = r.notes[0].second;
-      const std::string opens = " The project opens with ";
-      const size_t from = note.find(opens) + opens.size(), to = note.find_first_of(",.", from);
-      const std::string taken = note.substr(from, to - from);
-      if (note.find(opens) == std::string::npos || (taken != value && taken != whole[line[1] - 1]))
-        failures.push_back(what + "the note does not say it opens with one of the two values: " + note);
-      const std::vector<std::string> saved = LinesOf(saved_);
-      if (saved.size() != whole.size() || saved[line[0] - 1] != taken || saved[line[1] - 1] != taken)
-        failures.push_back(what + "saved otherwise than with " + taken + " in both blocks, as the note says: " + note);
+      std::vector<std::string> expectedSave = base;
+      for (const size_t l : copies) expectedSave[l - 1] = last;
+      if (LinesOf(saved_) != expectedSave)
+        failures.push_back(what + "not saved as the project with " + last + " in every copy");
     }
+    // Every copy changed at once: the project as its file says.
+    std::vector<std::string> damaged = whole, expectedSave = base;
+    for (const size_t l : copies) damaged[l - 1] = expectedSave[l - 1] = value;
+    const std::string what = "every copy (line " + std::to_string(copies[0]) + " on) = " + value + ": ";
+    ++cases;
+    const Reading r = Read(TextOf(damaged));
+    if (r.refused || !r.message.empty()) failures.push_back(what + "opened with a word: " + r.message);
+    else if (LinesOf(SavedOnce(TextOf(damaged))) != expectedSave)
+      failures.push_back(what + "not saved as the file holds it");
   }
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }

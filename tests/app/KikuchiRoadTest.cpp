@@ -303,6 +303,31 @@ TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {
       for (int x = 2; x < image.width() - 2; ++x) darkest = std::min(darkest, QColor(image.pixel(x, y)).lightness());
     EXPECT_LT(darkest, 80);
   }
+
+  // The overlay of the Kikuchi-band indices switched off from the pattern window's Overlay
+  // menu, saved and opened again: it stays off, as saved (the solutions switched it on).
+  QApplication::processEvents();  // (the labels placed after the grab's painting)
+  QAction* overlay = MenuItem(fSAED, "mnuOverlayKikuchi");
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_TRUE(overlay->isChecked());
+  overlay->trigger();
+  ASSERT_FALSE(OverlayKikuchiFlag);
+  QApplication::processEvents();
+  ASSERT_FALSE(KikuchiLabel(7)->isVisible());
+  plat.messages.clear();
+  plat.AnswerFile(project, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  plat.AnswerFile(FlatBmp("other.bmp", 64), 1, "Open");
+  Pattern("mnuFileOpen");
+  plat.messages.clear();
+  plat.AnswerFile(project, 1, "Open");
+  Pattern("mnuFileOpenWorking");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_EQ(NOrientedKikuchiSolutions, 24);
+  EXPECT_FALSE(OverlayKikuchiFlag);
+  EXPECT_FALSE(MenuItem(fSAED, "mnuOverlayKikuchi")->isChecked());
+  QApplication::processEvents();
+  EXPECT_FALSE(KikuchiLabel(7)->isVisible());
 }
 
 // "Solve Here" explains what its question counts, and takes the pattern's data from the Info

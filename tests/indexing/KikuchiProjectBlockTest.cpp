@@ -50,6 +50,7 @@ TEST_F(KikuchiProjectBlockTest, SolvedStoreRoundTripsAndBadBlocksAreRefused) {
   SelectedKikuchiSolution = 3;
   SolvedPatternFile = "[first], \"Cu\".tif";  // a name that begins with "[" and holds a quote
   KikuchiWindowLoadedFlag = true;
+  const bool overlay = OverlayKikuchiFlag;
   const std::string text = ProjectText();
   const std::string block = Block(text);
   ASSERT_FALSE(block.empty());
@@ -66,9 +67,9 @@ TEST_F(KikuchiProjectBlockTest, SolvedStoreRoundTripsAndBadBlocksAreRefused) {
   SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
   KikuchiModel = {};
   SolvedPatternFile.clear();
-  OverlayKikuchiFlag = false;
+  OverlayKikuchiFlag = !overlay;
   image.Install();
-  EXPECT_TRUE(OverlayKikuchiFlag);
+  EXPECT_EQ(OverlayKikuchiFlag, overlay);
   EXPECT_EQ(SolvedPatternFile, "[first], \"Cu\".tif");
   EXPECT_EQ(SelectedKikuchiSolution, 3);
   const int16_t after[] = {NKikuchiCandidates1, NKikuchiCandidates2, NKikuchiCandidates3, NTotalKikuchiSolutions,
@@ -256,14 +257,22 @@ TEST_F(KikuchiProjectBlockTest, BlockLinesStandInTheOrderOfTheFileLayout) {
   }
 }
 
+// The block does not switch the overlay of the Kikuchi-band indices: the project opens with
+// the switch [File] holds, off as well as on (it opened with the overlay on, whose menu item a
+// store without solutions leaves disabled).
 TEST_F(KikuchiProjectBlockTest, AStoreWithoutSolutionsWritesTheThreeLineBlock) {
   SizeProjectArrays(4, 0, 0, 0, 0, 0, 0, 0, 0);
   KikuchiWindowLoadedFlag = true;
-  const std::string text = ProjectText();
-  EXPECT_EQ(Block(text), "\"[KikuchiSolutions]\"\r\n0\r\n\"[KikuchiSolutions End]\"\r\n");
+  for (const bool overlay : {false, true}) {
+    OverlayKikuchiFlag = overlay;
+    const std::string text = ProjectText();
+    EXPECT_EQ(Block(text), "\"[KikuchiSolutions]\"\r\n0\r\n\"[KikuchiSolutions End]\"\r\n");
+    OverlayKikuchiFlag = !overlay;
+    Read(text).Install();
+    EXPECT_EQ(OverlayKikuchiFlag, overlay);
+    EXPECT_EQ(ProjectText(), text);
+  }
   OverlayKikuchiFlag = false;
-  Read(text).Install();
-  EXPECT_TRUE(OverlayKikuchiFlag);
   KikuchiWindowLoadedFlag = false;
   EXPECT_TRUE(Block(ProjectText()).empty());
 }
