@@ -116,8 +116,8 @@ void AtomicFile::WriteBytes(const void* data, size_t n) {
   }
 }
 
-void AtomicFile::Commit() {
-  if (committed_) return;
+void AtomicFile::Finish() {
+  if (finished_) return;
   if (fd_ < 0) Raise(ErrBadFileMode);
   Flush();
   // The bytes reach the disk before the name moves: a crash or a power cut leaves the
@@ -129,6 +129,12 @@ void AtomicFile::Commit() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) RaiseForErrno(errno, ErrDeviceIO);
+  finished_ = true;
+}
+
+void AtomicFile::Commit() {
+  if (committed_) return;
+  Finish();
   if (::rename(temp_.c_str(), path_.c_str()) != 0) RaiseForErrno(errno, ErrPathFileAccess);
   committed_ = true;
   if (durable_) SyncFolderOf(path_);

@@ -27,6 +27,10 @@ class AtomicFile {
 
   void WriteBytes(const void* data, size_t n);
   void WriteText(std::string_view text) { WriteBytes(text.data(), text.size()); }
+  // Every byte to the disk and the temporary file closed, the name not yet taken: a full
+  // disk or a failing device shows here, so that a save of several files can make them all
+  // before any of them replaces a file. Commit() then only renames.
+  void Finish();
   void Commit();
   const std::string& Path() const noexcept { return path_; }
 
@@ -38,6 +42,7 @@ class AtomicFile {
   std::string buffer_;
   int fd_ = -1;
   bool durable_ = true;
+  bool finished_ = false;
   bool committed_ = false;
 };
 

@@ -315,7 +315,6 @@ void Real8DatReader() { RealDatReader<double>("Real8DatReader"); }
 void WriteReal4Dat(std::string& fullName) {
   const SelectionLimitsRecord sel = SelectionLimits;
   try {
-    DataDepthByte = 4;
     const long height = static_cast<long>(PatternPixels.Rows()), width = static_cast<long>(PatternPixels.Cols());
     if (sel.XMin < 1 || sel.YMin < 1 || sel.XMax > width || sel.YMax > height || sel.XMin > sel.XMax ||
         sel.YMin > sel.YMax)
@@ -339,6 +338,8 @@ void WriteReal4Dat(std::string& fullName) {
         }
       }
       out.Commit();
+      // The depth of the data written, once it is written.
+      DataDepthByte = 4;
     } catch (const std::exception& e) {
       EndBusy("Status");
       MsgBox(FileWriteFailureText(fullName, e));

@@ -22,7 +22,8 @@ void Real8DatReader();
 bool ReadRealRawPicture(int bytesPerValue);
 
 // Writes the pixels of PatternPixels inside SelectionLimits as 4-byte floats, top row
-// first, to fullName. The file appears under its name only when it is complete.
+// first, to fullName. The file appears under its name only when it is complete, and only
+// then does DataDepthByte become 4: a cancel or a failure leaves both as they were.
 void WriteReal4Dat(std::string& fullName);
 
 }  // namespace qv

@@ -145,15 +145,18 @@ void mnuFileSaveSelection_Click() {
         FNameBmpOut = writing = bmp;
         Status("Saving rendering file of the selected area. Please wait ...");
         ErrorOccurred = false;
-        // The data file is asked for before the rendering is written (in the rendering's
-        // folder): a save given up in either dialog writes nothing.
-        std::string dat;
+        // The data file is asked for (in the rendering's folder) and written once the
+        // rendering is made and before it takes its name: a save given up in either dialog,
+        // or failing at either file, writes nothing.
         const bool written = SaveClipBmp([&] {
           std::string drive = Drive_output, path = Path_output;
           FollowFolderOf(bmp, drive, path);
-          dat = AskSave("Save true data of the selected area as ... ", FloatCopyName(bmp, ClipSize[0], ClipSize[1]),
-                        kDatFilter, drive + path);
-          return !dat.empty();
+          std::string dat = AskSave("Save true data of the selected area as ... ",
+                                    FloatCopyName(bmp, ClipSize[0], ClipSize[1]), kDatFilter, drive + path);
+          if (dat.empty()) return false;
+          Status("Saving true data of the selected area. Please wait ...");
+          WriteReal4Dat(dat);
+          return !ErrorOccurred;
         });
         FNameBmpOut = renderingBefore;
         if (!ErrorOccurred) {
@@ -161,10 +164,7 @@ void mnuFileSaveSelection_Click() {
             UserAbort = true;
           } else {
             FollowFolderOf(bmp, Drive_output, Path_output);
-            Status("Saving true data of the selected area. Please wait ...");
-            std::string name = writing = dat;
-            WriteReal4Dat(name);
-            saved = !ErrorOccurred;
+            saved = true;
             // Only a save carried to its end gives the hints back.
             HintActiveFlag = SavedHintActiveFlag;
           }
@@ -223,27 +223,24 @@ bool CropToRectangularSelection() {
         if (!bmp.empty()) Status("Saving rendering file for Cropped area into a temporary file. Please wait ...");
       }
       bool go = !bmp.empty();
-      // The data file kept beside the rendering is asked for before the rendering is written:
-      // a crop given up in its dialog writes nothing.
+      // The data file kept beside the rendering is asked for and written once the rendering is
+      // made and before it takes its name: a crop given up in its dialog, or failing at either
+      // file, writes nothing.
       const bool keepsData = KeepBmpFlag || CumulationActive;
-      std::string dat;
       if (go) {
         FNameBmpOut = bmp;
         go = SaveClipBmp(keepsData ? std::function<bool()>([&] {
-          dat = AskSave(CumulationActive ? "Save the common part of cumulated data as ... "
-                                         : "Save true data of the selected area as ... ",
-                        FloatCopyName(bmp, ClipSize[0], ClipSize[1]), kDatFilter);
-          return !dat.empty();
+          std::string dat = AskSave(CumulationActive ? "Save the common part of cumulated data as ... "
+                                                     : "Save true data of the selected area as ... ",
+                                    FloatCopyName(bmp, ClipSize[0], ClipSize[1]), kDatFilter);
+          if (dat.empty()) return false;
+          Status(CumulationActive ? "Saving the common part of cumulated data. Please wait ..."
+                                  : "Saving true data of the selected area. Please wait ...");
+          WriteReal4Dat(dat);
+          return !ErrorOccurred;
         })
                                    : std::function<bool()>()) &&
              !ErrorOccurred;
-      }
-      if (go && keepsData) {
-        Status(CumulationActive ? "Saving the common part of cumulated data. Please wait ..."
-                                : "Saving true data of the selected area. Please wait ...");
-        std::string name = dat;
-        WriteReal4Dat(name);
-        go = !ErrorOccurred;
       }
       if (go) {
         PreprocessingOnly = true;

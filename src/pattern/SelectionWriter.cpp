@@ -117,10 +117,12 @@ bool SaveClipBmp(const std::function<bool()>& beforeWriting) {
       ErrorOccurred = true;
       return false;
     }
-    // A name that cannot be written is told before the command asks for anything more; the
-    // file takes its name only once nothing is left to ask.
+    // A name that cannot be written, or a disk that takes no more, is told before the
+    // command asks for anything more; the file takes its name only once the files that go
+    // with it are written.
     AtomicFile out(FNameBmpOut);
     out.WriteBytes(file.data(), file.size());
+    out.Finish();
     if (beforeWriting) {
       EndBusy("Status");
       if (!beforeWriting()) return false;

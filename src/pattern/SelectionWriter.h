@@ -29,10 +29,11 @@ bool ComposeClipBmp(const VbArray2<float>& px, const SelectionLimitsRecord& sel,
 // Writes the current selection of PatternPixels to FNameBmpOut (CheckSelectionLimits
 // first). Sets ClipSize, ClipRowStride, ImageMinLevel and ImageMaxLevel. A cancel (UserAbort)
 // or a failure writes nothing and sets ErrorOccurred. beforeWriting, when given, runs once
-// the rendering is made (ClipSize set) and before anything is written: the command asks
-// there for the files that go with it, and false gives the save up, nothing written and no
-// flag set. A name that cannot be written fails before it runs. True when the file was
-// written.
+// the rendering is made (ClipSize set) and lies complete under a temporary name, before it
+// takes its own: the command asks there for the files that go with it and writes them, and
+// false (given up, or a file that failed and said so) leaves nothing of the rendering, the
+// clip's size and levels as they were and no flag set by this procedure. A name that cannot
+// be written, or a full disk, fails before it runs. True when the file was written.
 bool SaveClipBmp(const std::function<bool()>& beforeWriting = {});
 
 }  // namespace qv

@@ -5,14 +5,17 @@
 // levels still render the one shown.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ProjectWindowsFixture.h"
+#include "common/RecordFile.h"
 #include "distribution/CompareMemories.h"
 #include "pattern/PatternView.h"
 #include "pattern/QtPatternPicture.h"
@@ -126,6 +129,88 @@ TEST_F(PictureSavesKeepThePatternShownTest, ASelectionSaveGivenUpAtItsDataFileWr
       EXPECT_TRUE(Menu(fSAED, road.command)->isEnabled()) << "the rectangle is no longer selected";
       EXPECT_EQ(StoreTextDifferences(stores(), before), "");
     }
+  KeepBmpFlag = keepBmp;
+}
+
+// The rectangular selection saved, or cropped with its files kept, where one of its two files
+// cannot be written (its folder does not exist, or the disk is full while it is written): the
+// message names the file and the cause, nothing is written under either name (a file of the
+// user's of that name keeps its bytes, no temporary file is left) and every store is as before.
+// A rendering that cannot be written is told before the data file is asked for. The rendering
+// was written, over the user's file too, when the data file failed, and the clip's size and the
+// data depth stayed changed.
+TEST_F(PictureSavesKeepThePatternShownTest, ASelectionSaveThatFailsAtEitherFileWritesNothing) {
+  OpenAndIntegrate(RingBmp("ring.bmp", 128, 128, 40));
+  const bool keepBmp = KeepBmpFlag;
+  const struct {
+    const char* name;
+    const char* command;
+    const char* rendering;  // the titles of the two dialogs
+    const char* data;
+    bool keepFiles;  // the setting that keeps the crop's rendering and data file
+  } roads[] = {{"Save Rectangular Selection", "mnuFileSaveSelection", "Save rendering file of the selected area as ... ",
+                "Save true data of the selected area as ... ", false},
+               {"Crop Pattern To Rectangular Selection", "mnuFileCrop", "Save rendering file for Cropped area as ... ",
+                "Save true data of the selected area as ... ", true}};
+  enum class Cause { MissingFolder, DiskFull };
+  const auto bytesOf = [](const std::string& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  int n = 0;
+  for (const auto& road : roads)
+    for (const bool dataFails : {false, true})
+      for (const Cause cause : {Cause::MissingFolder, Cause::DiskFull})
+        for (const bool existing : {false, true}) {
+          // No file of the user's lies in a folder that does not exist.
+          if (cause == Cause::MissingFolder && existing && !dataFails) continue;
+          SCOPED_TRACE(std::string(road.name) + (dataFails ? ", the data file" : ", the rendering") +
+                       (cause == Cause::DiskFull ? " on a full disk" : " in a missing folder") +
+                       (existing ? ", over files of those names" : ""));
+          KeepBmpFlag = road.keepFiles;
+          if (!Menu(fSAED, "mnuEditSelectRectangle")->isChecked()) Pattern("mnuEditSelectRectangle");
+          DragOnPattern(20, 20, 60, 50);
+          ASSERT_TRUE(Menu(fSAED, road.command)->isEnabled());
+          const std::string tag = "failing" + std::to_string(++n);
+          const std::string missing = TempDir() + tag + "_nowhere/";
+          std::string bmp = TempDir() + tag + ".bmp", dat = TempDir() + tag + ".dat";
+          if (cause == Cause::MissingFolder) (dataFails ? dat : bmp) = missing + tag + (dataFails ? ".dat" : ".bmp");
+          if (existing)
+            for (const std::string& f : {bmp, dat})
+              if (f.rfind(missing, 0) != 0) std::ofstream(f, std::ios::binary) << "the user's own " << f;
+          const std::string failing = dataFails ? dat : bmp;
+          if (cause == Cause::DiskFull)
+            AtomicFileFault = [&](std::string_view step) {
+              // The step belongs to the file whose temporary file is the last one opened.
+              const bool dataOpen = std::filesystem::exists(dat + ".~tmp");
+              return step == "write" && dataOpen == dataFails ? ENOSPC : 0;
+            };
+          const std::string before = WorkStoresBut();
+          plat.messages.clear();
+          plat.AnswerFile(bmp, 2, road.rendering);
+          if (dataFails) plat.AnswerFile(dat, 2, road.data);
+          plat.AnswerMsgBox(MsgResult::OK);
+          Pattern(road.command);
+          AtomicFileFault = nullptr;
+          EXPECT_EQ(plat.PendingAnswers(), 0u);
+          EXPECT_EQ(plat.messages.size(), 1u);
+          const std::string told = plat.messages.empty() ? std::string() : plat.messages.front();
+          EXPECT_NE(told.find(cause == Cause::DiskFull ? "61 : Disk full" : "76 : Path not found"), std::string::npos)
+              << told;
+          if (dataFails) {
+            EXPECT_NE(told.find(failing), std::string::npos) << told;
+          }
+          for (const std::string& f : {bmp, dat}) {
+            if (existing && f.rfind(missing, 0) != 0) {
+              EXPECT_TRUE(bytesOf(f) == "the user's own " + f) << "overwritten: " << f;
+            } else {
+              EXPECT_FALSE(std::filesystem::exists(f)) << "written: " << f;
+            }
+            EXPECT_FALSE(std::filesystem::exists(f + ".~tmp")) << "left: " << f << ".~tmp";
+          }
+          EXPECT_TRUE(Menu(fSAED, road.command)->isEnabled()) << "the rectangle is no longer selected";
+          EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), before), "");
+        }
   KeepBmpFlag = keepBmp;
 }
 
