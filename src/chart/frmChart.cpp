@@ -746,7 +746,13 @@ namespace {
 // not change), the frames of the merging and of Q*i(Q), which open beside it, the erasing of
 // the corrected pattern and of the merged distribution, which its source list follows, the
 // sample information and the loading of a crystal structure (as from the pattern window), and
-// the opening of the Marker menu, whose check of the calibration only speaks.
+// the opening of the Marker menu, whose check of the calibration only speaks. So do those that
+// read and change nothing the frame holds: the centre kept for the next load, the polar grid,
+// its sectors shown as a distribution or coloured on the pattern and the angular maximum, the
+// double-scattering switch, G(r), the even extension of memory 1 and its cosine transforms (not
+// their copy over memory 2, which the frame may fit), the two switches of the Marker menu and
+// the saving of a marker or its structure, a new structure, a new sample and the
+// crystallographic calculator (as from the pattern window).
 // Some ask first and end the selection only once the user has answered to go on, so that a
 // Cancel or a No leaves it waiting with its points: the saving of the project, once its file
 // is chosen and can be written; the opening of a picture or a project, as the new one takes
@@ -763,7 +769,13 @@ bool KeepsBackgroundSelection(const std::string& name) {
                             "mnuProcessMergeReset", "mnuFileSaveWorking", "mnuFileOpen", "mnuFileLoadInto",
                             "mnuFileOpenWorking", "mnuFileSpeedLoad", "mnuFileExit", "mnuFileSample",
                             "mnuFileLoadToIndividualMemory", "mnuFileSaveAsFromIndividualMemory",
-                            "mnuFileSaveZidaza", "mnuFileLoadBKG", "mnuStructureLoad", "mnuMarker"})
+                            "mnuFileSaveZidaza", "mnuFileLoadBKG", "mnuStructureLoad", "mnuMarker",
+                            "mnuFileKeepCenter", "mnuProcessReMapToPolar", "mnuProcessShowSectors",
+                            "menuProcessSectorPattern", "mnuProcessPolarAngularMax", "mnuPairDoubleScattering",
+                            "mnuProcessGr", "mnuCreateEven1", "mnucos1", "mnucosM1", "mnuMarkerInheritShape",
+                            "mnuMarkerIncludeForbidden",
+                            "mnuMarkerSave", "mnuMarkerSaveModifiedStructure", "mnuStructureNew",
+                            "mnuStructureSample", "mnuCrystCalc"})
     if (name == keeps) return true;
   return name.rfind("mnuDistribution", 0) == 0 && name != "mnuDistributionBKG";
 }

@@ -6,7 +6,8 @@
 // list. The frame's Cancel leaves every store and the project saved as that command alone
 // leaves them; its OK does the frame's own job and leaves the memories as the command left
 // them. Each frame waits also through the commands of the File menus that ask first, given
-// up at their question or file dialog.
+// up at their question or file dialog, and through the commands that read nothing it holds,
+// run to their end or refused.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,6 +42,7 @@
 #include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
+#include "state/PolarState.h"
 #include "state/ProjectSaveQuestion.h"
 #include "state/RadialState.h"
 #include "state/SplineState.h"
@@ -135,7 +138,22 @@ class FramesBesideMemoryCommands : public FramesOnTheChartTest {
     const char* name;
     bool full;  // on the project of five memories
     std::function<void()> run;
+    std::function<void()> before = {};  // on the project opened, before the frame opens
+    // Reads what a frame's OK changes (Q*i(Q), which the corrections and the window change):
+    // run before the OK, it reads it as it was.
+    bool readsTheOK = false;
   };
+  // The corrected pattern made from the fitted background (its rendering not saved), its gross
+  // distribution and the polar grid of that distribution, as the user makes them.
+  void PolarGrid() {
+    const bool unscripted = plat.answerUnscripted;
+    plat.answerUnscripted = true;
+    Chart("mnuProcessCorrectPAtternForBKG")->trigger();
+    Chart("mnuProcessRecalculateGrossFromCorrected")->trigger();
+    Chart("mnuProcessReMapToPolar")->trigger();
+    plat.answerUnscripted = unscripted;
+    ASSERT_TRUE(PolarExistFlag);
+  }
   std::vector<MemoryCommand> MemoryCommands() {
     return {
         {"a memory loaded", false, [this] { LoadFile(ScaledGrossFile(3), NCompareMemories + 1); }},
@@ -190,57 +208,128 @@ class FramesBesideMemoryCommands : public FramesOnTheChartTest {
     QApplication::processEvents();
     if (fMath) fMath->CmdCancelMath->click();
   }
+  // Each frame open while each of `commands` runs beside it, against the command alone: the
+  // frame's Cancel leaves every store and the project saved as the command alone leaves them;
+  // its OK does the frame's own job and leaves them as the command after that job. With
+  // `waiting`, the frame still waits after the command.
+  void EachFrameBeside(const std::vector<MemoryCommand>& commands, bool waiting = false) {
+    const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve",
+                      after = TempDir() + "after.qve";
+    TwoMemoriesAndFive(two, five);
+    if (HasFatalFailure()) return;
+
+    for (const Frame& f : Frames())
+      for (const MemoryCommand& c : commands)
+        for (const bool ok : {false, true}) {
+          SCOPED_TRACE(std::string(f.name) + ", " + c.name + (ok ? ", OK" : ", Cancel"));
+          const std::string& project = c.full ? five : two;
+          // The command alone; for an OK, after the frame's own job.
+          Open(project);
+          plat.answerUnscripted = true;
+          if (c.before) c.before();
+          if (ok) {
+            f.open();
+            Leave(f, f.ok);
+          }
+          c.run();
+          plat.answerUnscripted = false;
+          if (HasFatalFailure()) return;
+          const std::string stores = Work(), file = Saved(alone);
+
+          Open(project);
+          plat.answerUnscripted = true;
+          if (c.before) c.before();
+          f.open();
+          if (HasFatalFailure()) return;
+          EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame did not open";
+          const size_t shown = plat.messages.size();
+          c.run();
+          if (waiting) EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame ended";
+          Leave(f, ok ? f.ok : f.cancel);
+          plat.answerUnscripted = false;
+          if (HasFatalFailure()) return;
+          for (size_t k = shown; k < plat.messages.size(); ++k)
+            EXPECT_EQ(plat.messages[k].find("nform"), std::string::npos) << plat.messages[k];
+          EXPECT_FALSE((fChart->*f.frame)->isVisibleTo(fChart));
+          EXPECT_EQ(ShowCompareMemories, ShowCompareMemories && NCompareMemories > 0) << "memories shown, none held";
+          if (ok && (!f.okOrderFree || c.readsTheOK)) continue;
+          EXPECT_EQ(StoreTextDifferences(Work(), stores), "");
+          EXPECT_TRUE(Saved(after) == file) << "the project saved differs from the command's alone";
+        }
+  }
 };
 
 TEST_F(FramesBesideMemoryCommands, TheFramesEndLeaveWhatTheMemoryCommandDid) {
-  const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve",
-                    after = TempDir() + "after.qve";
-  TwoMemoriesAndFive(two, five);
-  if (HasFatalFailure()) return;
+  EachFrameBeside(MemoryCommands());
+}
 
-  for (const Frame& f : Frames())
-    for (const MemoryCommand& c : MemoryCommands())
-      for (const bool ok : {false, true}) {
-        SCOPED_TRACE(std::string(f.name) + ", " + c.name + (ok ? ", OK" : ", Cancel"));
-        const std::string& project = c.full ? five : two;
-        // The command alone; for an OK, after the frame's own job.
-        Open(project);
-        plat.answerUnscripted = true;
-        if (ok) {
-          f.open();
-          Leave(f, f.ok);
-        }
-        c.run();
-        plat.answerUnscripted = false;
-        if (HasFatalFailure()) return;
-        const std::string stores = Work(), file = Saved(alone);
-
-        Open(project);
-        plat.answerUnscripted = true;
-        f.open();
-        if (HasFatalFailure()) return;
-        EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame did not open";
-        const size_t shown = plat.messages.size();
-        c.run();
-        Leave(f, ok ? f.ok : f.cancel);
-        plat.answerUnscripted = false;
-        if (HasFatalFailure()) return;
-        for (size_t k = shown; k < plat.messages.size(); ++k)
-          EXPECT_EQ(plat.messages[k].find("nform"), std::string::npos) << plat.messages[k];
-        EXPECT_FALSE((fChart->*f.frame)->isVisibleTo(fChart));
-        EXPECT_EQ(ShowCompareMemories, ShowCompareMemories && NCompareMemories > 0) << "memories shown, none held";
-        if (ok && !f.okOrderFree) continue;
-        EXPECT_EQ(StoreTextDifferences(Work(), stores), "");
-        EXPECT_TRUE(Saved(after) == file) << "the project saved differs from the command's alone";
-      }
+// The commands of the distribution window that read nothing the frames hold, run to their
+// end while each frame waits: the centre kept for the next load, the polar grid re-mapped, a
+// sector shown as a distribution or coloured on the pattern, the angular maximum written to a
+// file, the double-scattering switch, G(r), the even extension of memory 1 and its cosine
+// transforms, the two switches of the Marker menu, a new structure and the crystallographic
+// calculator. The frame's Cancel leaves every store and the project saved as the command
+// alone; its OK does its own job beside the command.
+TEST_F(FramesBesideMemoryCommands, TheFramesEndLeaveWhatACommandBesideThemDid) {
+  const auto chart = [this](const char* name) { return [this, name] { Chart(name)->trigger(); }; };
+  // Four sectors from 0 degrees, then sector 1 (the question whether to define them anew
+  // does not come: a polar grid re-mapped has none).
+  const auto sectors = [this](const char* name) {
+    return [this, name] {
+      plat.AnswerInput("4", "number of sectors");
+      plat.AnswerInput("0", "starting angle");
+      plat.AnswerInput("1", "Select an Index");
+      Chart(name)->trigger();
+    };
+  };
+  const auto polar = [this] { PolarGrid(); };
+  EachFrameBeside({
+      {"Keep present center", false, chart("mnuFileKeepCenter")},
+      {"Re-Map to Polar coordinates", false, chart("mnuProcessReMapToPolar"), polar},
+      {"Show Sectors as Distribution", false, sectors("mnuProcessShowSectors"), polar},
+      {"Color the Sector on the Pattern", false, sectors("menuProcessSectorPattern"), polar},
+      {"the angular maximum written", false,
+       [this] {
+         // The channel of the strongest ring of the corrected pattern's distribution.
+         const long first = static_cast<long>(std::ceil(PeakWidth)) + 1, last = Rdim - first;
+         long top = first;
+         for (long c = first; c <= last; ++c)
+           if (GrossFromCorrected(c) > GrossFromCorrected(top)) top = c;
+         plat.AnswerInput("4", "number of sectors");
+         plat.AnswerInput(std::to_string(top), "Select Channel number");
+         plat.AnswerFile(TempDir() + "angular.dat", 2, "Save as");
+         Chart("mnuProcessPolarAngularMax")->trigger();
+       },
+       polar},
+      {"the double-scattering switch", false, chart("mnuPairDoubleScattering")},
+      {"Calculate G(r)", false, chart("mnuProcessGr"), {}, true},
+      {"the even extension and its transforms", false,
+       [this] {
+         for (const char* name : {"mnuCreateEven1", "mnucos1", "mnucosM1"}) Chart(name)->trigger();
+       }},
+      {"the Marker menu's switches", false,
+       [this] {
+         for (const char* name : {"mnuMarkerInheritShape", "mnuMarkerIncludeForbidden"}) Chart(name)->trigger();
+       }},
+      {"Define New Crystal Structure", false, chart("mnuStructureNew")},
+      {"Define new Sample", false,
+       [this] {
+         plat.AnswerInput("Sample1", "Give name for the complex structure");
+         Chart("mnuStructureSample")->trigger();
+       }},
+      {"the Crystallographic Calculator", false, chart("mnuCrystCalc")},
+  }, true);
 }
 
 // Each frame waiting with its picks, the project changed (Gross copied into memory 3), while
 // a command of the File menu of the distribution or the pattern window that asks first is
 // given up: its question answered Cancel, or No where No gives it up or leads to the next
 // question or file dialog, and every later one given up; or the distribution window's Marker
-// menu opened and left without a choice. The frame still waits, every store is as it was, and
-// its OK then leaves every store and the project saved as its OK alone does.
+// menu opened and left without a choice; or a command of the distribution window that reads
+// nothing the frame holds refused for want of what it reads (a corrected pattern, a polar grid,
+// the even extension, a marker), or given up at its first question (the sector commands on a
+// polar grid). The frame still waits, every store is as it was, and its OK then leaves every
+// store and the project saved as its OK alone does.
 TEST_F(FramesBesideMemoryCommands, CommandsGivenUpLeaveTheFrameWaiting) {
   const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve",
                     after = TempDir() + "after.qve";
@@ -274,10 +363,12 @@ TEST_F(FramesBesideMemoryCommands, CommandsGivenUpLeaveTheFrameWaiting) {
     };
   };
   const char* const quit = "You are going to quit";
+  const auto polar = [this] { PolarGrid(); };
   const struct {
     const char* name;
     std::function<void()> run;
     std::vector<Way> ways;
+    std::function<void()> before = {};  // on the project opened, before the frame opens
   } commands[] = {
       {"distribution window: Exit", chart("mnuFileExit"), {cancelled, no(quit)}},
       {"distribution window: Reset Project and Load new picture", chart("mnuFileOpen"),
@@ -301,6 +392,24 @@ TEST_F(FramesBesideMemoryCommands, CommandsGivenUpLeaveTheFrameWaiting) {
       {"distribution window: Load Crystal Structure", chart("mnuStructureLoad"), {cancelled}},
       {"distribution window: the Marker menu opened, nothing chosen",
        [] { emit fChart->MenuOf("mnuMarker")->aboutToShow(); }, {cancelled}},
+      // Refused for want of what they read, which is nothing the frame holds.
+      {"distribution window: Re-Map to Polar coordinates, no corrected pattern", chart("mnuProcessReMapToPolar"),
+       {cancelled}},
+      {"distribution window: Show Sectors as Distribution, no polar grid", chart("mnuProcessShowSectors"),
+       {cancelled}},
+      {"distribution window: Color the Sector on the Pattern, no polar grid", chart("menuProcessSectorPattern"),
+       {cancelled}},
+      {"distribution window: the angular maximum, no polar grid", chart("mnuProcessPolarAngularMax"), {cancelled}},
+      {"distribution window: Cosine Transform of Even1, no even extension", chart("mnucos1"), {cancelled}},
+      {"distribution window: Cosine Back Transform to Even2, no transform", chart("mnucosM1"), {cancelled}},
+      {"distribution window: Save Marker in *.EDM file, no marker", chart("mnuMarkerSave"), {cancelled}},
+      {"distribution window: Save modified structure from the Marker, no marker",
+       chart("mnuMarkerSaveModifiedStructure"), {cancelled}},
+      // Given up at their first question.
+      {"distribution window: Show Sectors as Distribution", chart("mnuProcessShowSectors"), {cancelled}, polar},
+      {"distribution window: Color the Sector on the Pattern", chart("menuProcessSectorPattern"), {cancelled},
+       polar},
+      {"distribution window: the angular maximum", chart("mnuProcessPolarAngularMax"), {cancelled}, polar},
       {"pattern window: Exit", pattern("mnuFileExit"), {cancelled, no(quit)}},
       {"pattern window: Reset Project and Load new picture", pattern("mnuFileOpen"),
        {cancelled, no(kSaveProjectQuestion)}},
@@ -318,25 +427,34 @@ TEST_F(FramesBesideMemoryCommands, CommandsGivenUpLeaveTheFrameWaiting) {
   };
   // The project saved as `two` with Gross copied into memory 3 (a change not saved), and the
   // frame opened and picked on.
-  const auto frameOpen = [&](const Frame& f) {
+  const auto frameOpen = [&](const Frame& f, const std::function<void()>& before) {
     Open(two);
     plat.answerUnscripted = true;
     Chart("mnuDistributionGross")->trigger();
+    if (before) before();
     f.open();
     plat.answerUnscripted = false;
+  };
+  // The frame's OK alone, after `before`: the stores and the project saved.
+  const auto okAlone = [&](const Frame& f, const std::function<void()>& before) {
+    frameOpen(f, before);
+    plat.answerUnscripted = true;
+    Leave(f, f.ok);
+    plat.answerUnscripted = false;
+    std::pair<std::string, std::string> ok{work(), ""};
+    ok.second = Saved(alone);
+    return ok;
   };
 
   for (const Frame& f : Frames()) {
     SCOPED_TRACE(f.name);
-    frameOpen(f);
+    const auto plain = okAlone(f, {});
     if (HasFatalFailure()) return;
-    plat.answerUnscripted = true;
-    Leave(f, f.ok);
-    plat.answerUnscripted = false;
-    const std::string okStores = work(), okFile = Saved(alone);
     for (const auto& c : commands) {
       SCOPED_TRACE(c.name);
-      frameOpen(f);
+      const auto [okStores, okFile] = c.before ? okAlone(f, c.before) : plain;
+      if (HasFatalFailure()) return;
+      frameOpen(f, c.before);
       if (HasFatalFailure()) return;
       ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame did not open";
       ASSERT_TRUE(ProjectChanged);
