@@ -1002,7 +1002,12 @@ void BlockReader::Finish() {
 }
 
 void BlockReader::PassOverNested(const std::string& keyword) {
+  const size_t first = cursor_.LineNumber();
   PassOverTo(EndLineOf(keyword), keyword + " in " + BlockName());
+  cursor_.Note(cursor_.Where(keyword + " in " + BlockName(), first) + ":\r\nThe block " + keyword + " (lines " +
+               std::to_string(first) + " to " + std::to_string(cursor_.LineNumber()) + ") in the block " + BlockName() +
+               " is not one this program reads; it was passed over. The project opens without it, and a project saved "
+               "from it holds it no more.");
 }
 
 const char* ParentsOfNestedBlock(std::string_view keyword) {
@@ -1871,11 +1876,13 @@ void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
 
 namespace {
 
+bool IsEndLine(const std::string& keyword) {
+  return keyword.size() > 5 && keyword.compare(keyword.size() - 5, 5, " End]") == 0;
+}
+
 // Passes over a block that this program does not read, up to its end line. A block
 // without its end line is refused: passing over it would drop every block after it.
 void SkipBlock(ProjectCursor& c, const std::string& keyword) {
-  // A stray end line stands alone.
-  if (keyword.size() > 5 && keyword.compare(keyword.size() - 5, 5, " End]") == 0) return;
   const size_t start = c.LineNumber();
   const std::string end = EndLineOf(keyword);
   while (!c.AtEnd()) {
@@ -1946,6 +1953,9 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
   bool anyProjectBlock = false;
   // The blocks read so far, with the line each begins on.
   std::map<std::string, size_t> read;
+  // The top-level block read last, its first line and the line that ended it.
+  std::string previous;
+  size_t previousFirst = 0, previousEnd = 0;
   try {
     while (!c.AtEnd()) {
       const std::string line = c.Take();
@@ -1957,6 +1967,33 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
                                             : "a block line (a keyword in quotes, such as \"[File]\") is expected "
                                               "between two blocks; the line holds " +
                                                   QuotedItem(line));
+      // An end line between two blocks ends no block. The end line of the block right before
+      // it, written again, loses nothing: noted. That of another block of the program is what
+      // is left of a block whose block line and values are gone (or of one ended early, whose
+      // values stood between blocks): the file is damaged, and passed over, that block would be
+      // lost without a word. Any other is a newer writer's or another program's: noted.
+      if (IsEndLine(keyword)) {
+        const size_t at = c.LineNumber();
+        const std::string begins = keyword.substr(0, keyword.size() - 5) + "]";
+        if (begins == previous && previousEnd + 1 == at) {
+          c.Note(c.Where("", at) + ":\r\nThe line " + QuotedItem(line) + " ends the block " + begins +
+                 " a second time: the block (lines " + std::to_string(previousFirst) + " to " +
+                 std::to_string(previousEnd) + ") has ended on the line before. It was passed over; a project saved "
+                 "from the file holds the end line once.");
+          previousEnd = at;
+          continue;
+        }
+        if (IsBlockOfThisProgram(begins))
+          throw ProjectReadError("the line " + QuotedItem(line) + " ends the block " + begins +
+                                     ", which does not begin before it: its block line and its values are missing "
+                                     "(or stand elsewhere in the file), and passed over, the line would lose the "
+                                     "block without a word",
+                                 at);
+        c.Note(c.Where("", at) + ":\r\nThe line " + QuotedItem(line) + " ends a block " + begins +
+               " that does not begin before it, and is not one this program reads; it was passed over. A project "
+               "saved from the file holds it no more.");
+        continue;
+      }
       block = keyword;
       if (keyword != "[Program]" && keyword != "[Structure]" && keyword != "[SingleCrystalMeasuredData]" &&
           std::find(KeyWords.begin(), KeyWords.end(), keyword) != KeyWords.end())
@@ -2013,14 +2050,15 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
         // Blocks of other programs or of newer versions are passed over, with a note: the
         // project opens, and is saved, without them.
         SkipBlock(c, keyword);
-        if (keyword.size() <= 5 || keyword.compare(keyword.size() - 5, 5, " End]") != 0)
-          c.Note(c.Where(keyword, blockLine) + ":\r\nThe block " + keyword + " (lines " + std::to_string(blockLine) +
-                 " to " + std::to_string(c.LineNumber()) +
-                 ") is not one this program reads; it was passed over. The project opens without it, and a project "
-                 "saved from it holds it no more.");
+        c.Note(c.Where(keyword, blockLine) + ":\r\nThe block " + keyword + " (lines " + std::to_string(blockLine) +
+               " to " + std::to_string(c.LineNumber()) +
+               ") is not one this program reads; it was passed over. The project opens without it, and a project "
+               "saved from it holds it no more.");
+        previous = keyword, previousFirst = blockLine, previousEnd = c.LineNumber();
         continue;
       }
       read.emplace(keyword, blockLine);
+      previous = keyword, previousFirst = blockLine, previousEnd = c.LineNumber();
     }
   } catch (ProjectReadError& e) {
     if (e.line == 0) e.line = c.LineNumber();

@@ -65,32 +65,33 @@ constexpr ValueRule kFarPlaceRule{-1e15, 1e15, "a place or vector of the pattern
 
 // Reads a nested block that a parent expects at this place. Answers false when the
 // parent's own end line stands there (the parent then has ended); a value line there, or the
-// file's end, refuses the file. Another bracketed line is passed over as a block of its own.
+// file's end, refuses the file. A block this program does not know (a newer writer's) is
+// passed over first, with a note.
 template <class Reader>
 bool ReadNested(BlockReader& parent, const std::string& keyword, const std::string& readerName, Reader read) {
   ProjectCursor& c = parent.Cursor();
-  if (c.AtEnd())
-    parent.Refuse("the file ends inside the block " + parent.BlockName() + "; the block line \"" + keyword +
-                      "\" and the end line \"" + EndLineOf(parent.Keyword()) + "\" were expected",
-                  c.LineCount());
-  const std::string line = StrippedLine(c.Peek());
-  if (line.empty() || line[0] != '[')
-    parent.Refuse("the block line \"" + keyword + "\" is expected here; the line holds " + QuotedItem(c.PeekView()),
-                  c.LineNumber() + 1);
-  if (line == EndLineOf(parent.Keyword())) {
-    parent.Finish();
-    return false;
-  }
-  // A block this program reads at another place (the nested blocks swapped): passed over,
-  // its values would be lost without a word.
-  if (line != keyword && IsBlockOfThisProgram(line))
-    parent.Refuse("the block line \"" + keyword + "\" is expected here; the line holds " + QuotedItem(c.PeekView()),
-                  c.LineNumber() + 1);
-  c.Take();
-  if (line != keyword) {
+  for (;;) {
+    if (c.AtEnd())
+      parent.Refuse("the file ends inside the block " + parent.BlockName() + "; the block line \"" + keyword +
+                        "\" and the end line \"" + EndLineOf(parent.Keyword()) + "\" were expected",
+                    c.LineCount());
+    const std::string line = StrippedLine(c.Peek());
+    if (line.empty() || line[0] != '[')
+      parent.Refuse("the block line \"" + keyword + "\" is expected here; the line holds " + QuotedItem(c.PeekView()),
+                    c.LineNumber() + 1);
+    if (line == EndLineOf(parent.Keyword())) {
+      parent.Finish();
+      return false;
+    }
+    // A block this program reads at another place (the nested blocks swapped): passed over,
+    // its values would be lost without a word.
+    if (line != keyword && IsBlockOfThisProgram(line))
+      parent.Refuse("the block line \"" + keyword + "\" is expected here; the line holds " + QuotedItem(c.PeekView()),
+                    c.LineNumber() + 1);
+    c.Take();
+    if (line == keyword) break;
     // A block that this program does not know: passed over up to its end line.
     parent.PassOverNested(line);
-    return true;
   }
   BlockReader nested(parent, keyword, readerName);
   read(nested);

@@ -1967,8 +1967,13 @@ TEST_F(DamagedProjectsTest, BlanksAnEditorLeavesAfterALineAreNoPartOfIt) {
 // project opened without a word and without its values. Every line that begins or ends a block
 // (nested ones too), in small letters and in capitals, is refused naming that line (a block
 // line at the top level naming the program's block it stands for), or opens with a note naming
-// it. A block of another program, before every block of the project, opens with a note naming
-// its line, the project as it is without it.
+// it. A block of another program, before every block of the project and inside every block
+// that holds blocks, before each of them and after the last, opens with a note naming its
+// line, the project as it is without it (inside, passed over without a word before; a place
+// where the block reads no block refuses it naming its line). An end line between two blocks
+// (passed over without a word before): the end line of the block before it written again, or
+// of a block of another program, opens with a note naming it; that of any other block of the
+// program, whose block line and values are gone, is refused naming it.
 TEST_F(DamagedProjectsTest, ABlockNameTheProgramDoesNotKnowIsNeverPassedOverWithoutAWord) {
   SaveRichProject();
   if (HasFatalFailure()) return;
@@ -2012,6 +2017,68 @@ TEST_F(DamagedProjectsTest, ABlockNameTheProgramDoesNotKnowIsNeverPassedOverWith
       continue;
     }
     if (SavedOnce(TextOf(damaged)) != project) failures.push_back(what + "opened as another project");
+  }
+  // The same block inside every block that holds blocks of its own, before each of them and
+  // before the end line after the last: refused naming its line, or opened with one note
+  // naming it, the project as it is without it.
+  std::set<size_t> nestedAt;
+  for (const Block& b : blocks_) {
+    if (b.around.empty() || at[b.first] == std::string::npos) continue;
+    nestedAt.insert(b.first);
+    for (const Block& parent : blocks_)
+      if (parent.first < b.first && b.last < parent.last && parent.around.size() + 1 == b.around.size())
+        nestedAt.insert(parent.last);
+  }
+  for (const size_t i : nestedAt) {
+    std::vector<std::string> damaged = whole;
+    damaged.insert(damaged.begin() + static_cast<long>(at[i]), other.begin(), other.end());
+    const size_t line = at[i] + 1;
+    const std::string what = "a block of another program before " + lines_[i] + " (line " + std::to_string(line) + "): ";
+    ++cases;
+    const Reading r = Read(TextOf(damaged));
+    if (r.refused ? r.line != line : r.notes.size() != 1 || r.noted.count(line) == 0) {
+      failures.push_back(what + (r.refused ? "refused at another line: " : "opened with other notes: ") + r.message);
+      continue;
+    }
+    if (!r.refused && SavedOnce(TextOf(damaged)) != project) failures.push_back(what + "opened as another project");
+  }
+  // An end line between two blocks, before every top-level block and at the end: the end line
+  // of the block right before it, written again, and one of a block of another program open
+  // with one note naming it, the project as it is without it; the end line of any other block
+  // of the program (its block line and values gone) is refused naming it.
+  std::set<std::string> keywords;
+  for (const Block& b : blocks_)
+    if (at[b.first] != std::string::npos) keywords.insert(b.keyword);
+  std::vector<size_t> between;
+  for (const Block& b : blocks_)
+    if (b.around.empty() && at[b.first] != std::string::npos) between.push_back(at[b.first]);
+  between.push_back(whole.size());
+  for (const size_t place : between) {
+    const std::string before = place == 0 ? std::string() : TopBlock([&] {
+      for (size_t k = 0; k < at.size(); ++k)
+        if (at[k] == place - 1) return k;
+      return size_t{0};
+    }()).keyword;
+    std::vector<std::string> ends = {"[Other]"};
+    ends.insert(ends.end(), keywords.begin(), keywords.end());
+    for (const std::string& k : ends) {
+      const std::string end = ItemText(EndLineOf(k));
+      std::vector<std::string> damaged = whole;
+      damaged.insert(damaged.begin() + static_cast<long>(place), end);
+      const size_t line = place + 1;
+      const std::string what = end + " after " + (before.empty() ? std::string("nothing") : before) + " (line " +
+                               std::to_string(line) + "): ";
+      ++cases;
+      const Reading r = Read(TextOf(damaged));
+      if (k == "[Other]" || k == before) {
+        if (r.refused || r.notes.size() != 1 || r.noted.count(line) == 0)
+          failures.push_back(what + (r.refused ? "refused: " : "opened with other notes: ") + r.message);
+        else if (SavedOnce(TextOf(damaged)) != project)
+          failures.push_back(what + "opened as another project");
+      } else if (!r.refused || r.line != line) {
+        failures.push_back(what + (r.refused ? "refused at another line: " : "opened: ") + r.message);
+      }
+    }
   }
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }
