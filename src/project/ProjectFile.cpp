@@ -1944,6 +1944,30 @@ const std::vector<std::string>& BlocksReadBefore(const std::string& keyword) {
   return it == needs.end() ? none : it->second;
 }
 
+// The line on which the block `keyword` begins among the blocks that stand after the block
+// `current` begun on line `from` of the file (`bytes`), at the top level, where the lines after
+// it are whole blocks up to there; 0 for none.
+size_t TopLevelBlockAfter(const std::string& bytes, size_t from, const std::string& current, const std::string& keyword) {
+  ProjectCursor c(bytes, std::string());
+  while (!c.AtEnd() && c.LineNumber() < from) c.TakeView();
+  // Past the end line of `key`: false where it has none.
+  const auto passOver = [&c](const std::string& key) {
+    const std::string end = "\"" + EndLineOf(key) + "\"";
+    while (!c.AtEnd())
+      if (c.TakeView() == end) return true;
+    return false;
+  };
+  if (!passOver(current)) return 0;
+  while (!c.AtEnd()) {
+    const std::string line(c.TakeView());
+    const std::string key = StrippedLine(line);
+    if (line.empty() || line.front() != '"' || key.empty() || key.front() != '[') return 0;
+    if (key == keyword) return c.LineNumber();
+    if (!passOver(key)) return 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void ReadProjectText(const std::string& bytes, const std::string& file, ProjectImage& into, bool* heldProjectBlock) {
@@ -2012,6 +2036,17 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
                                      std::to_string(at) + "), whose reading builds on it; " + keyword +
                                      " is expected before " + earlier,
                                  blockLine, keyword);
+      }
+      // A block that builds on one standing after it would be read on the values of a new
+      // project, and refused, if at all, for what those make of its values: the order is what
+      // is wrong.
+      for (const std::string& need : BlocksReadBefore(keyword)) {
+        if (read.count(need) > 0) continue;
+        if (const size_t later = TopLevelBlockAfter(bytes, blockLine, keyword, need); later > 0)
+          throw ProjectReadError("the block " + need + " stands after the block " + keyword + " (line " +
+                                     std::to_string(blockLine) + "), whose reading builds on it; " + need +
+                                     " is expected before " + keyword,
+                                 later, need);
       }
       // A block read only inside another one: a copy of it between two blocks would be passed
       // over without a word.

@@ -1750,9 +1750,29 @@ TEST_F(DamagedProjectsTest, EveryBlockWithoutItsEndLineOrCutIsRefusedOrOpensWhol
       ++cases;
       const Reading r = Read(TextOf(moved));
       if (!r.shown.empty()) failures.push_back(what + "shown " + r.shown);
+      // The options moved past the fit and the width formula, which build on them: the
+      // refusal says so at the options' line, not what the width formula makes of a new
+      // project's options.
+      if (b.keyword == "[ControlOptions]" && other.keyword == "[Memories]") {
+        const auto lineOf = [&](const char* block) {
+          return static_cast<size_t>(std::find(moved.begin(), moved.end(), std::string("\"") + block + "\"") - moved.begin()) + 1;
+        };
+        const std::string said = "block [ControlOptions] stands after the block [Fitted] (line " +
+                                 std::to_string(lineOf("[Fitted]")) +
+                                 "), whose reading builds on it; [ControlOptions] is expected before [Fitted]";
+        if (!r.refused || r.line != lineOf("[ControlOptions]") || r.message.find(said) == std::string::npos)
+          failures.push_back(what + "not refused at line " + std::to_string(lineOf("[ControlOptions]")) + " with \"" +
+                             said + "\": line " + std::to_string(r.line) + ": " + r.message);
+      }
       if (r.refused) {
+        // Every block of the copy is whole: a top-level one is refused for the order, naming
+        // a block that is to stand before or after another.
+        const std::string cause = r.message.substr(std::min(r.message.find(":\r\n"), r.message.size()));
         if (r.line < low || r.line > high)
           failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
+        else if (b.around.empty() && (cause.find('[') == std::string::npos ||
+                                      (cause.find(" before ") == std::string::npos && cause.find(" after ") == std::string::npos)))
+          failures.push_back(what + "refused for another cause than the order of the blocks: " + r.message);
         continue;
       }
       const std::string key = TextOf(prefix);
