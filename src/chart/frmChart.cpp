@@ -1177,8 +1177,9 @@ void frmChart::CmdRefine_Click() {
     // the refinement is one command from here).
     repaint();
     SetVisibleEnabled(FrmWarn, false);
-    // The picks are the user's: the refinement's cancel leaves them.
+    // The picks are the user's, saved with the project: the refinement's cancel leaves them.
     pickPutBack_ = nullptr;
+    ProjectChanged = true;
     FrameViewsOpen.erase(kPeakValleyPickView);
     PBSelectionActive = false;
     CmdReselect->setEnabled(false);

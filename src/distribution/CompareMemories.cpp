@@ -269,6 +269,7 @@ bool StoreInMemory(int16_t m, const StoredDistribution& d, const std::function<v
     CompareRdim = static_cast<int16_t>(CompareX.UBound(1));
     WriteMemory(m, d);
     MemoryProperties(m).Legend = MemoryLegend(m, d.Title, d.Kind);
+    ProjectChanged = true;  // the memories are saved with the project
     RefreshRautoMax();
     RefreshMemoryMenus();
     return true;
@@ -286,6 +287,7 @@ bool StoreInMemory(int16_t m, const StoredDistribution& d, const std::function<v
   CountAppended();
   WriteMemory(m, d);
   MemoryProperties(m).Legend = MemoryLegend(m, d.Title, d.Kind);
+  ProjectChanged = true;  // the memories are saved with the project
   RefreshRautoMax();
   Shown();
   RefreshMemoryMenus();

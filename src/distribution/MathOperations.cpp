@@ -160,6 +160,7 @@ bool StoreQiQ(const MathOperand& a, const std::string& entry) {
   QiQCurve.Extreme2 = mn;
   QiQMadeOf.First = static_cast<int16_t>(span.First + 1);
   QiQMadeOf.Last = static_cast<int16_t>(span.Last + 1);
+  ProjectChanged = true;  // Q*i(Q) is saved with the project
   if (!QiQCurve.Present) {
     // A Q*i(Q) made here first: the chart shows it and offers the steps on it.
     QiQCurve.Present = QiQCurve.Shown = true;

@@ -706,8 +706,10 @@ TEST_F(DeletedMemoryReferences, AFitTargetNamingNothingOpensWithANoteNamingItsLi
     ASSERT_EQ(NCompareMemories, 3);
     plat.messages.clear();
     Open(projects.back());
-    ASSERT_EQ(plat.messages.size(), 1u) << ::testing::PrintToString(plat.messages);
-    const std::string& note = plat.messages.front();
+    // The memories loaded are work not saved: the opening asks first whether to save it.
+    ASSERT_EQ(plat.messages.size(), 2u) << ::testing::PrintToString(plat.messages);
+    EXPECT_EQ(plat.messages.front(), kSaveProjectQuestion);
+    const std::string& note = plat.messages.back();
     EXPECT_NE(note.find(projects.back() + ", line " + std::to_string(c.line) + ", block [Fitted]"), std::string::npos)
         << note;
     EXPECT_NE(note.find(c.note), std::string::npos) << note;

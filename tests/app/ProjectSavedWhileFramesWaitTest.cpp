@@ -3,7 +3,8 @@
 // calibration by a compare memory, the amorphous peaks, the background points), from the File
 // menu of every window that saves one: the file holds the work as the frame's Cancel leaves it,
 // not the frame's view; the save changes no store, the frame goes on waiting with its picks,
-// and its OK then does what it does without the save.
+// and its OK then does what it does without the save. The OK after such a save, and every
+// result of the arithmetic window, counts as work not saved: leaving the program asks to save it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -34,6 +35,8 @@
 #include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
+#include "state/ProjectSaveQuestion.h"
+#include "state/ProjectState.h"
 #include "state/SplineState.h"
 #include "support/CurveClick.h"
 #include "support/FramesOnTheChart.h"
@@ -188,6 +191,17 @@ class ProjectSavedWhileFramesWait : public FramesOnTheChartTest {
     if (HasFatalFailure()) return;
     ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame did not open";
   }
+  // File > Exit of the distribution window, leaving confirmed and the settings not saved: true
+  // where it asks whether to save the project (answered Cancel, the program goes on). Driven
+  // only where the work counts as changed, since the program ends without the question.
+  bool ExitAsksToSave() {
+    if (!ProjectChanged) return false;
+    plat.AnswerMsgBox(MsgResult::Yes, "You are going to quit");
+    plat.AnswerMsgBox(MsgResult::No, "save present settings");
+    plat.AnswerMsgBox(MsgResult::Cancel, kSaveProjectQuestion);
+    Chart("mnuFileExit")->trigger();
+    return plat.PendingAnswers() == 0 && fChart && fChart->isVisible();
+  }
 };
 
 TEST_F(ProjectSavedWhileFramesWait, TheFileHoldsTheWorkAsTheCancelLeavesItAndTheFrameGoesOn) {
@@ -233,6 +247,125 @@ TEST_F(ProjectSavedWhileFramesWait, TheFileHoldsTheWorkAsTheCancelLeavesItAndThe
       const std::string okAfterTheSave = Saved(after);
       EXPECT_TRUE(okAfterTheSave == okFile) << StoreTextDifferences(okAfterTheSave, okFile);
     }
+  }
+}
+
+// The OK of every frame after a save while it waited: where it changes what the file holds, the
+// work counts as not saved, and File > Exit asks to save it.
+TEST_F(ProjectSavedWhileFramesWait, TheOkAfterTheSaveLeavesWorkToBeSaved) {
+  const std::string project = TempDir() + "work.qve", during = TempDir() + "during.qve",
+                    after = TempDir() + "after.qve";
+  MakeWork(project);
+  if (HasFatalFailure()) return;
+  int results = 0;
+  for (const Frame& f : Frames()) {
+    SCOPED_TRACE(f.name);
+    OpenAndWait(f, project, during);
+    if (HasFatalFailure()) return;
+    const std::optional<std::string> file = SavedThrough(Roads().front(), during);
+    ASSERT_TRUE(file);
+    ASSERT_FALSE(ProjectChanged);
+    plat.answerUnscripted = true;
+    Leave(f, f.ok);
+    plat.answerUnscripted = false;
+    const bool changed = ProjectChanged;
+    const bool asked = ExitAsksToSave();
+    if (Saved(after) == *file) continue;
+    ++results;
+    EXPECT_TRUE(changed) << "the OK's work counts as saved";
+    EXPECT_TRUE(asked) << "Exit did not ask to save the OK's work";
+  }
+  EXPECT_GE(results, 5) << "too few frames changed the work";
+}
+
+// Every operation of the arithmetic window on Gross, into every result it offers, calculated
+// and the window closed, or by "OK: Calculate and Quit" (the frame of the operation, where it
+// has one, picked on and its OK clicked), and a distribution file loaded into a compare memory:
+// where the project saved afterwards differs from the one saved before, the work counts as not
+// saved, and File > Exit asks to save it.
+TEST_F(ProjectSavedWhileFramesWait, EveryResultOfTheArithmeticWindowLeavesWorkToBeSaved) {
+  const std::string project = TempDir() + "work.qve", before = TempDir() + "before.qve",
+                    after = TempDir() + "after.qve";
+  MakeWork(project);
+  if (HasFatalFailure()) return;
+  Chart("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
+  const QList<QRadioButton*> operations = fMath->FrmOperation->findChildren<QRadioButton*>();
+  fMath->CmdCancelMath->click();
+  ASSERT_EQ(operations.size(), 14);
+  // The project opened and saved as it opened, the window opened and operation `o` chosen:
+  // the file saved.
+  const auto begin = [&](int o) {
+    Open(project);
+    const std::string file = Saved(before);
+    EXPECT_FALSE(ProjectChanged);
+    Chart("mnuMath")->trigger();
+    plat.answerUnscripted = true;
+    if (fMath) fMath->FrmOperation->findChildren<QRadioButton*>().at(o)->click();
+    plat.answerUnscripted = false;
+    return file;
+  };
+  int results = 0;
+  for (int o = 0; o < operations.size(); ++o) {
+    begin(o);
+    ASSERT_NE(fMath, nullptr);
+    const int offered = fMath->LstResult->count();
+    fMath->CmdCancelMath->click();
+    for (int r = 0; r < offered; ++r)
+      for (bool quit : {false, true}) {
+        const std::string file = begin(o);
+        ASSERT_NE(fMath, nullptr);
+        ASSERT_EQ(fMath->LstResult->count(), offered);
+        SCOPED_TRACE(fMath->FrmOperation->findChildren<QRadioButton*>().at(o)->text().toStdString() + " into " +
+                     fMath->LstResult->item(r)->text().toStdString() +
+                     (quit ? ", OK: Calculate and Quit" : ", Calculate"));
+        fMath->LstDist1->setCurrentRow(0);
+        if (fMath->LstDist2->isEnabled()) fMath->LstDist2->setCurrentRow(0);
+        fMath->LstResult->setCurrentRow(r);
+        if (fMath->TxtScaleFactor->isEnabled()) fMath->TxtScaleFactor->setText("2");
+        if (fMath->OptReplace->isChecked()) plat.AnswerInput(std::string("50"), "Channel number where to switch");
+        plat.answerUnscripted = true;
+        (quit ? fMath->CmdOKMath : fMath->CmdApplyMath)->click();
+        EXPECT_EQ(plat.PendingAnswers(), 0u);
+        if (fChart->FrmSpline->isVisibleTo(fChart)) {
+          RaiseAKnot();
+          fChart->CmdOKSpline->click();
+        } else if (fChart->FrmPolyFit->isVisibleTo(fChart)) {
+          PickOnTheOperand(20);
+          fChart->CmdOKPolySelection->click();
+        } else if (fChart->FrmDecayWindow->isVisibleTo(fChart)) {
+          PickOnTheOperand(30);
+          PickOnTheOperand(120);
+          fChart->CmdOKDecay->click();
+        }
+        if (fMath) fMath->CmdCancelMath->click();
+        plat.answerUnscripted = false;
+        const bool changed = ProjectChanged;
+        const bool asked = ExitAsksToSave();
+        if (Saved(after) == file) continue;
+        ++results;
+        EXPECT_TRUE(changed) << "the result counts as saved";
+        EXPECT_TRUE(asked) << "Exit did not ask to save the result";
+      }
+  }
+  // Every operation stores a result into every memory it offers.
+  EXPECT_GE(results, 2 * 2 * 14);
+
+  // A distribution file loaded over memory 1 and into memory 2.
+  const std::string thrice = TempDir() + "thrice_k-Gross.dat";
+  WriteScaledGross(thrice, "thrice_k-Gross.dat", 3);
+  for (int m : {1, 2}) {
+    SCOPED_TRACE("a distribution file loaded into memory " + std::to_string(m));
+    Open(project);
+    const std::string file = Saved(before);
+    plat.AnswerFile(thrice, 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", m)->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_EQ(NCompareMemories, m == 1 ? 1 : 2);
+    const bool changed = ProjectChanged;
+    EXPECT_TRUE(changed) << "the memory loaded counts as saved";
+    EXPECT_TRUE(ExitAsksToSave()) << "Exit did not ask to save the memory loaded";
+    EXPECT_TRUE(Saved(after) != file);
   }
 }
 
