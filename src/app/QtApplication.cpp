@@ -11,6 +11,7 @@
 #include "chart/ChartDialogs.h"
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
+#include "chart/frmTitleChange.h"
 #include "distribution/QtMemoryCommands.h"
 #include "fitting/QtFitCommands.h"
 #include "imagefiles/QtImageDialogs.h"
@@ -18,6 +19,7 @@
 #include "indexing/frmMarkKikuchiLines.h"
 #include "indexing/frmTst.h"
 #include "pattern/frmCursor.h"
+#include "pattern/frmHistogram.h"
 #include "phases/QtAmorphousCommands.h"
 #include "phases/QtCalibrationCommands.h"
 #include "phases/QtIndexingCommands.h"
@@ -57,9 +59,12 @@ void InstallWindowServices() {
   ShellServices.ForgetWorkOfPictureBefore = ForgetWorkOfPictureBefore;  // a picture loaded into the project
   // The windows left open over an opening: before the work in hand goes, the options window
   // puts back what its controls stored for it, as its Cancel does; once the opening has ended,
-  // it shows the work in hand.
+  // it shows the work in hand. The grey-level histogram (with its axis dialog, as by its close
+  // box) and the chart title dialog show the picture and the curves that go: they close.
   ShellServices.LeaveWorkInWindows = [] {
     if (frmOptions* o = LoadedInstance<frmOptions>()) o->LeaveWorkInHand();
+    UnloadInstance<frmHistogram>();
+    UnloadInstance<frmTitleChange>();
   };
   ShellServices.ShowWorkInWindows = [] {
     if (frmOptions* o = LoadedInstance<frmOptions>()) o->ShowWorkInHand();

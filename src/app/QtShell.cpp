@@ -34,6 +34,7 @@
 #include "crystal/CrystalServices.h"
 #include "spacegroups/StructureGeneration.h"
 #include "crystal/frmStructureDef.h"
+#include "crystal/frmTransformation.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSAxis.h"
 #include "distribution/frmDSChart.h"
@@ -56,6 +57,7 @@
 #include "platform/Platform.h"
 #include "refdb/RefdbWindows.h"
 #include "refdb/frmSelectXRD.h"
+#include "sample/frmSample.h"
 #include "state/ChartState.h"
 #include "state/CrystCalcState.h"
 #include "state/DistributionState.h"
@@ -214,6 +216,11 @@ void InitForms(bool patternWindowInUse) {
     // arithmetic window is hidden below, once it has forgotten what it kept.
     if (frmShow* show = LoadedInstance<frmShow>()) show->CloseWithItsProject();
     UnloadInstance<frmFilter>();
+    // The sample window (with its relative-orientation window) shows the layers of the
+    // complex structure that the reset empties, the transformation window the structure the
+    // reset replaces: their commands would act on what they no longer show.
+    UnloadInstance<frmSample>();
+    UnloadInstance<frmTransformation>();
     if (ChartInUseFlag) {
       if (fChart) {
         fChart->HideWindow();

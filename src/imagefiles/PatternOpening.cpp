@@ -413,6 +413,9 @@ void LoadNewPattern() {
     PreprocessingOnly = true;
 
     undo.picture = PictureInHand::Take();
+    // The picture read gets its own levels and display range, or those of no picture where
+    // its reader measures none (a BMP file): never those of the picture in hand.
+    LevelsOfNoPicture();
     BmpFileSize = 0;
     ChartActive = SpeedLoadMode;
     if (info.BmpVersionReadyFlag) CallHook(h.DisableSAED);

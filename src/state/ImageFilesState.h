@@ -38,6 +38,14 @@ inline float ImageMinLevel = 0, ImageMaxLevel = 0;
 inline int32_t MinPixInHistogram = 0, MaxPixInHistogram = 0;
 // Range of the linear and logarithmic renderings.
 inline float DisplayMinLevel = 0, DisplayMaxLevel = 255;
+// The grey levels, their counts and the display range as no picture has them, the values
+// above: what a reader that does not measure them leaves for the picture it reads.
+inline void LevelsOfNoPicture() {
+  ImageMinLevel = ImageMaxLevel = 0;
+  MinPixInHistogram = MaxPixInHistogram = 0;
+  DisplayMinLevel = 0;
+  DisplayMaxLevel = 255;
+}
 // Grey byte of every level 0..LargestValueinDataType for the equalised rendering, or of
 // every bin of EqualizeLUTBinWidth levels (the bins of the histogram it was built from).
 inline VbArray<uint8_t> EqualizeLUT{0, 255};
