@@ -215,19 +215,6 @@ void StartSplineAdjustment() {
          "(StepSize is changing with FullScale)");
 }
 
-// Begun over waiting knots, a second adjustment took the first one's view for its start, so
-// that its Cancel, and a project saved meanwhile, kept the first one's axes, step and modes in
-// the work; and the first one's knots were lost to it.
-bool KnotsWaitOnTheChart() {
-  if (!SplineShownFlag) return false;
-  if (SplineForCorrectionFlag)
-    MsgBox("The knots of a correction wait on the chart: end them with OK or Cancel first. No action");
-  else
-    MsgBox("The knots of the spline of the distribution arithmetic wait on the chart: end them with OK or "
-           "Cancel first. No action");
-  return true;
-}
-
 bool EvaluateKnotSpline(const std::vector<double>& x, std::vector<double>& y) {
   // The knots' Q are SplineKnotY, their values SplineKnotX.
   return SplineThroughKnots(SplineKnotY, SplineKnotX, NSplineKnots, 0.0, 0.0, SplineKnotY2, x, y);

@@ -37,12 +37,6 @@ void StartSplineAdjustment();
 // false (with its message) when fewer than two knots exist or two knots share a Q.
 bool EvaluateKnotSpline(const std::vector<double>& x, std::vector<double>& y);
 
-// Knots adjusted on the chart wait for their OK or Cancel: a correction or the arithmetic
-// window's "Spline" asked for over them is refused in words (true), for they would adjust
-// their own curve in the same frame and take the waiting one's view for their start. False,
-// without a word, when no knots wait.
-bool KnotsWaitOnTheChart();
-
 // What the keys act on in the window.
 class ManualPointView {
  public:

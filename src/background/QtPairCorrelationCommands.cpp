@@ -26,6 +26,7 @@
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
 #include "chart/CurveCatalogue.h"
+#include "chart/FramesWaiting.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/FrameViews.h"
@@ -250,7 +251,7 @@ void AdjustOnChannels(const std::vector<double>& values, const std::string& hint
 // below the window's left boundary, to be adjusted by hand.
 void DirectBeamCorrectionFromStructFactorStart() {
   try {
-    if (KnotsWaitOnTheChart()) return;
+    if (AFrameWaitsOnTheChart()) return;
     KeepCorrectionStart();
     const std::vector<double> start = StartDirectBeamCorrection();
     if (start.empty()) {  // refused: as it was
@@ -268,7 +269,7 @@ void DirectBeamCorrectionFromStructFactorStart() {
 // through which the user draws a smooth line.
 void PrepareForNextIterBaseLineCorrection() {
   try {
-    if (KnotsWaitOnTheChart()) return;
+    if (AFrameWaitsOnTheChart()) return;
     KeepCorrectionStart();
     const std::vector<double> raw = StartBaseLineCorrection() ? NextIterationBaseLine() : std::vector<double>{};
     if (raw.empty()) {  // refused: as it was

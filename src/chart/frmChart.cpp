@@ -1,4 +1,5 @@
 #include "chart/frmChart.h"
+
 #include "chart/QtMenuStates.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@
 #include "chart/ChartTable.h"
 #include "chart/ChartWindowHooks.h"
 #include "chart/ChartWindows.h"
+#include "chart/FramesWaiting.h"
 #include "chart/QtChartControl.h"
 #include "chart/ScatteringAxes.h"
 #include "chart/frmShow.h"
@@ -791,6 +793,22 @@ bool NeedsGrossDistribution(const std::string& name) {
   return names.count(name) > 0;
 }
 
+// The commands that open a frame waiting on the chart for the user's picks are refused while
+// another waits, before anything ends it; so is the arithmetic window while background points
+// are picked, which ended them (a result stored beside them changes what they are fitted to).
+// The background frame and the calibration, asked for again over themselves, begin their
+// picks anew, their Cancel leaving what their first opening found.
+bool RefusedOverAFrameThatWaits(const std::string& name) {
+  if (name == "mnuProcessBackground" && BKGSelectionActive) return false;
+  if ((name == "mnuCalibrateCamera" || name == "mnuCalibrateByMemory") && (CalibrFlag || CalibrToMemoryFlag))
+    return false;
+  for (const char* opens : {"mnuProcessBackground", "mnuProcessDirect", "mnuProcessBaseline", "mnuCalibrateCamera",
+                            "mnuCalibrateByMemory", "mnuQuantifyModelAmorphous", "mnuProcessRefine"})
+    if (name == opens) return AFrameWaitsOnTheChart();
+  if (name == "mnuMath" && BKGSelectionActive) return AFrameWaitsOnTheChart();
+  return false;
+}
+
 }  // namespace
 
 void frmChart::RunMenuCommand(const std::string& name, int index) {
@@ -800,6 +818,7 @@ void frmChart::RunMenuCommand(const std::string& name, int index) {
                        "pattern window's Process menu. No action"));
     return;
   }
+  if (RefusedOverAFrameThatWaits(name)) return;
   if (EndBackgroundSelection && !KeepsBackgroundSelection(name)) EndBackgroundSelection();
   // The correlation start is this window's own; it hands the pattern window's side on.
   if (name == "mnuCorrelationStart") {

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "background/QtManualPointCommands.h"
 #include "background/DirectBeam.h"
 #include "chart/ChartWindows.h"
+#include "chart/FramesWaiting.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
@@ -148,6 +150,7 @@ void frmMath::ForgetWhatItKept() {
   putBackPicks_ = nullptr;
   putBackMemories_ = nullptr;
   madeEmptyMemory_ = false;
+  ChoicesOpen(true);
   spline_.reset();
   frameChoiceDeleted_.clear();
   FrameViewsOpen.erase(kSplineFrame);
@@ -183,6 +186,13 @@ void frmMath::KeepFramePicks() {
   };
 }
 
+bool frmMath::FrameWaits() const { return (PolySelectionFlag || DecaySelectionFlag) && putBackPicks_; }
+
+void frmMath::ChoicesOpen(bool open) {
+  for (QWidget* w : std::initializer_list<QWidget*>{FrmOperation, LstDist1, LstResult, CmdApplyMath, CmdOKMath})
+    w->setEnabled(open);
+}
+
 void frmMath::CancelFramesOnTheChart() {
   // The knots of a spline moved on the chart, as the polynomial's and the window's picks.
   CancelMathSplineAdjustment();
@@ -204,6 +214,7 @@ void frmMath::PutBackChartSelection() {
 }
 
 void frmMath::FrameEndedWithoutResult() {
+  ChoicesOpen(true);
   frameChoiceDeleted_.clear();
   spline_.reset();
   FrameViewsOpen.erase(kSplineFrame);
@@ -472,6 +483,18 @@ bool frmMath::CmdApplyMath_Click() {
   // Only a calculation that stored its result keeps what it used. One begun in a frame of the
   // chart keeps it while the frame is open; the frame's end without a result takes it back.
   // A calculation refused stores nothing, and leaving the window then changes nothing.
+  refusedOverAFrame_ = false;
+  const bool opensAFrame = (MathOperation == "FitPoly" && PolyRequestedFlag) ||
+                           (MathOperation == "ApplyWindow" && WindowRequestedFlag) ||
+                           (MathOperation == "Spline" && SplineRequestedFlag);
+  // A frame that waits on the chart (a correction's knots or this window's spline, the
+  // background points, a calibration, ...) is ended by its own OK or Cancel first: the frame
+  // begun over it took its double-clicks or its knots. The window stays open, as it was.
+  if (opensAFrame && AFrameWaitsOnTheChart()) {
+    refusedOverAFrame_ = true;
+    UserAbort = true;
+    return false;
+  }
   if (MathOperation == "FitPoly" && PolyRequestedFlag) {
     OpenPolynomialFrame();
     return false;
@@ -481,12 +504,6 @@ bool frmMath::CmdApplyMath_Click() {
     return false;
   }
   if (MathOperation == "Spline" && SplineRequestedFlag) {
-    // Knots that wait on the chart (a correction's, or this window's spline begun before) are
-    // ended by their own OK or Cancel first; the window stays open, as it was.
-    if (KnotsWaitOnTheChart()) {
-      UserAbort = true;
-      return false;
-    }
     StartSpline();
     return false;
   }
@@ -535,8 +552,8 @@ static bool ChosenMemory(const MathRequest& rq, bool toNewMemory) {
 void frmMath::MemoryDeleted(int16_t deleted, int16_t count) {
   if (spline_ && ChosenMemory(*spline_, splineToNewMemory_))
     spline_->ResultIndex = MemoryAfterDeletion(static_cast<int16_t>(spline_->ResultIndex), deleted, count);
-  // The polynomial's and the window's frames calculate from the lists (the window hidden, they
-  // are filled anew when it is shown). An entry of a memory names it by its number ("Memory 3:
+  // The polynomial's and the window's frames calculate from the lists (shown again over the
+  // frame, the window keeps them as they stand). An entry of a memory names it by its number ("Memory 3:
   // <title>", the next free one "Memory 3" alone), and the result list's row is its number.
   if (!PolySelectionFlag && !DecaySelectionFlag) return;
   for (QListWidget* list : {LstDist1, LstDist2, LstResult}) {
@@ -619,6 +636,7 @@ bool frmMath::FinishSpline() {
 
 void frmMath::CmdOKMath_Click() {
   const bool stored = CmdApplyMath_Click();
+  if (refusedOverAFrame_) return;
   const bool frameClosed = (MathOperation == "FitPoly" && !PolySelectionFlag) ||
                            (MathOperation == "ApplyWindow" && !DecaySelectionFlag) ||
                            (MathOperation == "Spline" && !SplineShownFlag);
@@ -660,7 +678,10 @@ void OpenMathWindow(bool checkCalibration) {
              "are filled in");
     Bind(fMath);  // the reference goes with the window
     if (!fMath->KeepsChoices()) fMath->KeepChoices();
-    fMath->InitLists();
+    // Over its polynomial's or window's frame the window shows what the frame calculates from.
+    const bool overItsFrame = fMath->FrameWaits();
+    fMath->ChoicesOpen(!overItsFrame);
+    if (!overItsFrame) fMath->InitLists();
     fMath->SetHoldsProgram(true);
     fMath->ShowWindow();
     fMath->BringToFront();

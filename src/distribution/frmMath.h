@@ -56,6 +56,13 @@ class frmMath final : public QtChildWindow {
   // A project opened or reset: what the window kept to put back belongs to the project
   // before, and goes without being put back.
   void ForgetWhatItKept();
+  // The polynomial's or the window's frame begun here waits on the chart: it calculates at
+  // its OK from the operation and the lists as they stand.
+  bool FrameWaits() const;
+  // Shown again over such a frame, the window holds the choices of its calculation: they are
+  // shown, not changed (no operation, list, Calculate or OK to click), and its Cancel ends the
+  // frame as the frame's own Cancel does. Open again once the frame has ended.
+  void ChoicesOpen(bool open);
   // Selects the first entry of list 1 (or of the result list) equal to the text.
   bool Selec1(const std::string& text);
   bool SelecRes(const std::string& text);
@@ -94,6 +101,9 @@ class frmMath final : public QtChildWindow {
 
   // Memory 1 was made empty by this window's opening and no calculation has run since.
   bool madeEmptyMemory_ = false;
+  // The last Calculate was refused for a frame that waits on the chart: its OK leaves the
+  // window open as it was.
+  bool refusedOverAFrame_ = false;
   // The memories as they were before the opening made the empty one, for a leaving without
   // a calculation.
   std::function<void()> putBackMemories_;

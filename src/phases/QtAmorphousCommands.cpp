@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "chart/FramesWaiting.h"
 #include "chart/ChartWindows.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
@@ -187,6 +188,9 @@ void mnuQuantifyModelAmorphous_Click() {
 void QuantifyModelAmorphous() {
   try {
     if (!fChart) return;
+    // Asked for by the fit options while another frame waits on the chart: that one is ended
+    // first, by its own OK or Cancel.
+    if (AFrameWaitsOnTheChart()) return;
     if (BackgroundForAmorphousExists()) KeepWhatTheDefinitionFinds();
     OpenDefinition();
   } catch (const std::exception& e) {

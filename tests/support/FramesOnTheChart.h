@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QGroupBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
@@ -55,6 +60,71 @@ class FramesOnTheChartTest : public QiQWindowsTest {
     fChart->LstN_orderBKG->setCurrentRow(0);
     Choose(fChart->LstFitBKGTo, "Gross");
     for (int c : {40, 60, 250}) DoubleClickOnCurve("Gross", c);
+  }
+
+  // Every frame that waits on the distribution chart: the command that opens it, the picks
+  // made on it once open, the buttons that end it.
+  struct WaitingFrame {
+    const char* name;
+    QGroupBox* frmChart::*frame;
+    QPushButton* frmChart::*ok;
+    QPushButton* frmChart::*cancel;
+    std::function<void()> start;
+    std::function<void()> pick;
+    void Open() const {
+      start();
+      pick();
+    }
+  };
+  std::vector<WaitingFrame> WaitingFrames() {
+    return {
+        {"the arithmetic's spline", &frmChart::FrmSpline, &frmChart::CmdOKSpline, &frmChart::CmdCancelSpline,
+         [this] { Arithmetic(&frmMath::OptSpline); }, [this] { RaiseAKnot(); }},
+        {"the direct-beam correction", &frmChart::FrmSpline, &frmChart::CmdOKSpline, &frmChart::CmdCancelSpline,
+         [this] { Chart("mnuProcessDirect")->trigger(); }, [this] { RaiseAKnot(); }},
+        {"the baseline correction", &frmChart::FrmSpline, &frmChart::CmdOKSpline, &frmChart::CmdCancelSpline,
+         [this] { Chart("mnuProcessBaseline")->trigger(); }, [this] { RaiseAKnot(); }},
+        {"the arithmetic's polynomial", &frmChart::FrmPolyFit, &frmChart::CmdOKPolySelection,
+         &frmChart::CmdCancelPolySelection, [this] { Arithmetic(&frmMath::OptPolynom); },
+         [] { PickOnTheOperand(20); }},
+        {"the arithmetic's transmission window", &frmChart::FrmDecayWindow, &frmChart::CmdOKDecay,
+         &frmChart::CmdCancelDecay, [this] { Arithmetic(&frmMath::OptApplyWindow); },
+         [] {
+           PickOnTheOperand(30);
+           PickOnTheOperand(120);
+         }},
+        {"the calibration by a memory", &frmChart::FrmSelect, &frmChart::CmdStartCalibrate,
+         &frmChart::CmdCancelCalibrate, [this] { Chart("mnuCalibrateByMemory")->trigger(); },
+         [] {
+           DoubleClickOnCurve("Memory 1", 120);
+           DoubleClickOnCurve("Gross", 118);
+         }},
+        {"the amorphous peaks", &frmChart::FrmAmorphousDefinition, &frmChart::CmdOKAmorphousDefinition,
+         &frmChart::CmdCancelAmorphous, [this] { Chart("mnuQuantifyModelAmorphous")->trigger(); },
+         [] {
+           for (int c : {110, 125, 140}) DoubleClickOnCurve("Gross", c);
+         }},
+        {"the background points", &frmChart::FrmBkg, &frmChart::CmndOKBKG, &frmChart::CmdCancelBkg,
+         [this] { Chart("mnuProcessBackground")->trigger(); },
+         [] {
+           Choose(fChart->LstBKGShape, "Polinomial");
+           fChart->LstN_orderBKG->setCurrentRow(0);
+           Choose(fChart->LstFitBKGTo, "Gross");
+           for (int c : {40, 60, 250}) DoubleClickOnCurve("Gross", c);
+         }},
+        {"the peak and valley of the centre refinement", &frmChart::FrmPB, &frmChart::CmdRefine,
+         &frmChart::CmdCancelRefine, [this] { Chart("mnuProcessRefine")->trigger(); },
+         [] {
+           DoubleClickOnCurve("Gross", 80);
+           DoubleClickOnCurve("Gross", 100);
+         }},
+    };
+  }
+  // The frame left by `button` where it is still open, and the arithmetic window with it.
+  static void Leave(const WaitingFrame& f, QPushButton* frmChart::*button) {
+    if ((fChart->*f.frame)->isVisibleTo(fChart)) (fChart->*button)->click();
+    QApplication::processEvents();
+    if (fMath) fMath->CmdCancelMath->click();
   }
 };
 
