@@ -438,7 +438,7 @@ SettledCell SettleCell(BlockReader& b, const HeldCell& h, const std::string& who
                                                  "cell edges and a cosine, within the root of the product of their "
                                                  "diagonal elements"};
   static constexpr ValueRule kInverseDiagonal{1e-12, 1e12, "a diagonal element of the inverse metric is the square "
-                                                           "of a reciprocal cell edge, above 0"};
+                                                           "of a reciprocal cell edge, from 1E-12 to 1E+12"};
   static constexpr ValueRule kInverseOff{-1e12, 1e12, "an element of the inverse metric off its diagonal is the "
                                                       "product of two reciprocal cell edges and a cosine, within "
                                                       "the root of the product of their diagonal elements"};
@@ -493,8 +493,8 @@ FixedVec<double, 6> SettleReciprocalCell(BlockReader& b, const std::array<HeldNu
     for (int i = 1; i <= 3; ++i) sound = sound && c.inverse(i, i) > 0;
     if (sound) computed = CellOfMetric(c.inverse);
   }
-  static constexpr ValueRule kEdge{1e-12, 1e6, "a reciprocal cell edge lies above 0 and at most 1E+6 1/Angstrom"};
-  static constexpr ValueRule kAngle{1e-12, 180, "a reciprocal cell angle lies above 0 and at most 180 degrees"};
+  static constexpr ValueRule kEdge{1e-12, 1e6, "a reciprocal cell edge lies from 1E-12 to 1E+6 1/Angstrom"};
+  static constexpr ValueRule kAngle{1e-12, 180, "a reciprocal cell angle lies from 1E-12 to 180 degrees"};
   static const char* const names[] = {"reciprocal cell edge a*", "reciprocal cell edge b*", "reciprocal cell edge c*",
                                       "reciprocal cell angle alpha*", "reciprocal cell angle beta*",
                                       "reciprocal cell angle gamma*"};
@@ -869,6 +869,11 @@ bool TakenAsSingle(double& d, const ValueRule& rule) {
   if (!(single >= rule.low && single <= rule.high)) return false;
   d = single;
   return true;
+}
+
+std::string SingleText(const std::string& text, double d, const ValueRule& rule) {
+  if (d == 0 || static_cast<float>(d) != 0 || !(d >= rule.low && d <= rule.high)) return text;
+  return text + ", which a number of single precision holds as 0 (the smallest above 0 is 1.401298E-45)";
 }
 
 namespace {
@@ -1522,7 +1527,8 @@ void TakeInForce(BlockReader& b, const HeldNumber& n, T& v, bool& given, size_t 
     return;
   }
   const bool againstFlag = given && n.taken && d == 0 && flagLine > 0;
-  std::string note = (againstFlag ? b.Where({n.line, flagLine}) : b.Where(n.line)) + ":\r\nThe " + what + " is " + n.text;
+  std::string note = (againstFlag ? b.Where({n.line, flagLine}) : b.Where(n.line)) + ":\r\nThe " + what + " is " +
+                     (std::is_same_v<T, float> && n.taken ? SingleText(n.text, d, inUse) : n.text);
   if (given) {
     note += ", but the project says " + flagSays +
             (againstFlag ? " (line " + std::to_string(flagLine) + ")" : std::string()) + ", and it is not taken: " +

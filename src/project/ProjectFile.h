@@ -166,6 +166,10 @@ inline constexpr ValueRule kReservedRule{-kLargestValue, kLargestValue, "a reser
 // Whether `d`, read for a value kept in single precision, lies within `rule` as the Single it
 // stands for; where only that Single does, `d` becomes it.
 bool TakenAsSingle(double& d, const ValueRule& rule);
+// A number of a file (`text`, read as `d`) for a value of single precision, as a note quotes it:
+// one that `rule` keeps but a Single holds as 0 is said to be so, the reason it is not taken
+// where the value is above 0 or not given.
+std::string SingleText(const std::string& text, double d, const ValueRule& rule);
 
 // One pass over the lines of a project file: a single cursor with a peek that does not
 // consume. A UTF-8 byte-order mark before the first line is not part of it; lines end with

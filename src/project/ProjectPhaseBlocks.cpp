@@ -758,7 +758,8 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     // One so small that a Single holds it as 0 would read as not given.
     if (taken && v != 0 && static_cast<float>(v) == 0) taken = false;
     if (!taken) {
-      b.Noted("grain size", "grain size of marker " + std::to_string(i) + " (Angstrom)", text, kGrainSizeRule,
+      b.Noted("grain size", "grain size of marker " + std::to_string(i) + " (Angstrom)", SingleText(text, v, kGrainSizeRule),
+              kGrainSizeRule,
               NumText(kNewMarkerGrainSize) + ", the grain size of a new marker");
       v = 0;
     }

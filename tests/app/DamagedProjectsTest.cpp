@@ -738,6 +738,18 @@ std::string WordsOf(const Reading& r, size_t line, const std::string& value) {
     if (variable && word != "NaN" && word != "kV" && word != "Au_Random") return "speaks of \"" + word + "\"";
     i = j;
   }
+  // A rule that the value keeps is no reason for not taking it: 1E-300 lies above 0 (that a
+  // value of single precision holds it as 0 is a reason).
+  if (value == "1E-300")
+    for (size_t at = text.find("1E-300"); at != std::string::npos; at = text.find("1E-300", at + 1)) {
+      const size_t cause = text.find("it is not taken: ", at);
+      if (cause == std::string::npos) break;
+      const std::string said = text.substr(at, cause - at);
+      const std::string rule = text.substr(cause, text.find(". ", cause) - cause);
+      if (said.find("single precision") == std::string::npos && said.find("\r\n") == std::string::npos &&
+          (rule.find("above 0") != std::string::npos || std::regex_search(rule, std::regex("from 0([^.0-9]|$)"))))
+        return "gives as its reason a rule that 1E-300 keeps";
+    }
   const bool beyond = value == "1E-400" || value == "1E+300" || value == "-1E+300" || value == "Inf" || value == "-Inf";
   if (beyond)
     for (const char* none : {"not a number", "no number", "a number is expected here"})

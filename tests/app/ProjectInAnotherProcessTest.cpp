@@ -634,6 +634,8 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
     const bool zero = value == "0";
     edits.push_back(ValueEdit("[File]", 16, value, "254",
                               {"The scanner resolution (pixels per inch) is " + value +
+                                   (zero ? "" : ", which a number of single precision holds as 0 (the smallest "
+                                                "above 0 is 1.401298E-45)") +
                                    ", but the project says the resolution is given" + (zero ? " (line " : ""),
                                ", and it is not taken: a resolution in use lies above 0 and at most 1E+9 pixels per "
                                "inch. The project opens with 254, the resolution of the pixel size (100 microns), in "

@@ -336,8 +336,8 @@ TEST_F(ProjectPhaseBlocksTest, MarkersAndTheirStructuresReadBackAsWrittenAndWrit
 }
 
 // A grain size above 0 so small that a Single holds it as 0 is not one that was not given:
-// it opens with the grain size of a new marker and a note naming its line, as any other
-// grain size no marker can have.
+// it opens with the grain size of a new marker and a note naming its line, which says why
+// it is not taken (its rule holds it).
 TEST_F(ProjectPhaseBlocksTest, AGrainSizeASingleHoldsAsZeroIsNoted) {
   FillTwoMarkers();
   const std::string text = ProjectText();
@@ -353,7 +353,8 @@ TEST_F(ProjectPhaseBlocksTest, AGrainSizeASingleHoldsAsZeroIsNoted) {
     ASSERT_EQ(image.notes.size(), 1u) << value;
     EXPECT_EQ(image.notes[0], "m.qve, line " + std::to_string(line) +
                                   ", block [Markers]:\r\nThe grain size of marker 2 (Angstrom) is " + value +
-                                  ", and it is not taken: a grain size lies above 0 and at most 1E+9 Angstrom, or is 0 "
+                                  ", which a number of single precision holds as 0 (the smallest above 0 is "
+                                  "1.401298E-45), and it is not taken: a grain size lies above 0 and at most 1E+9 Angstrom, or is 0 "
                                   "where it was not given. The project opens with 200, the grain size of a new marker "
                                   "in its place.");
     image.Install();
