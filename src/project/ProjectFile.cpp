@@ -1301,7 +1301,8 @@ namespace {
 // The chart's table as it is built once a frame's view is set aside, for as long as the object
 // lives: the file holds what describes the table (the series each curve is drawn in, its size,
 // its Y range) as the frame's Cancel draws it anew. Nothing is drawn; the table the frame shows
-// comes back after the write, and a build cancelled at its progress leaves it as it was.
+// comes back after the write. The build shows its progress with a Cancel: that Cancel is the
+// user's Cancel of the save, and the table is put back at once.
 class ChartTableWithoutFrameViews {
  public:
   explicit ChartTableWithoutFrameViews(bool viewsSetAside) {
@@ -1311,8 +1312,13 @@ class ChartTableWithoutFrameViews {
     FillTomb();
     Plat().SetProgress(false, 0, 0);
     Plat().ShowCancelPanel(false);
-    if (UserAbort) table_->PutBack();
+    if (UserAbort) {
+      table_->PutBack();
+      cancelled_ = true;
+    }
   }
+  // Whether the user cancelled the build, and with it the save.
+  bool Cancelled() const noexcept { return cancelled_; }
   ~ChartTableWithoutFrameViews() {
     if (table_) table_->PutBack();
     if (flags_) flags_();
@@ -1323,13 +1329,16 @@ class ChartTableWithoutFrameViews {
  private:
   std::optional<ChartTableKept> table_;
   std::function<void()> flags_;
+  bool cancelled_ = false;
 };
 
-void WriteProject(ProjectWriter& w) {
+// False, with nothing written, where the user cancelled the save.
+bool WriteProject(ProjectWriter& w) {
   // A frame open for the user's picks shows the work in a view of its own: the file holds the
   // work as the frame's Cancel would leave it, and the frame goes on.
   const WorkWithoutFrameViews work;
   const ChartTableWithoutFrameViews table(work.ViewsSetAside());
+  if (table.Cancelled()) return false;
   SaveGeneralInfo(w);
   // The distribution group stands on a gross distribution of at least one channel; the
   // peaks, markers, memories and pair-correlation curves follow it.
@@ -1343,6 +1352,7 @@ void WriteProject(ProjectWriter& w) {
   }
   SaveCrystCalcInfo(w);
   SaveIndexingBlocks(w);
+  return true;
 }
 
 }  // namespace
@@ -1353,16 +1363,16 @@ std::string ProjectText() {
   return w.TakeText();
 }
 
-void WriteProjectText(AtomicFile& file) {
+bool WriteProjectText(AtomicFile& file) {
   ProjectWriter w(file);
-  WriteProject(w);
+  if (!WriteProject(w)) return false;
   w.Finish();
+  return true;
 }
 
 void SaveProjectFile(const std::string& path) {
   AtomicFile file(path, true);
-  WriteProjectText(file);
-  file.Commit();
+  if (WriteProjectText(file)) file.Commit();
 }
 
 namespace {
@@ -2351,8 +2361,13 @@ bool SaveTextQVEnvironment() {
     // exist, the name of a folder, a write-protected file) is refused before anything ends.
     AtomicFile out(*chosen, true);
     Plat().SetStatusText(StatusPanel::Status, "Please wait ...  Saving Environment to " + *chosen);
-    // The file is replaced only once all of the text is on disk.
-    WriteProjectText(out);
+    // The file is replaced only once all of the text is on disk; a Cancel on the way leaves it.
+    if (!WriteProjectText(out)) {
+      project = named;
+      ErrorOccurred = true;
+      Plat().SetStatusText(StatusPanel::Status, "Save cancelled by User ...");
+      return false;
+    }
     out.Commit();
     NoteProjectOnRecord();  // what the program holds is on disk now
     if (ImageFilesHooks.SetPatternCaption) ImageFilesHooks.SetPatternCaption();

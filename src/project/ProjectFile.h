@@ -533,8 +533,9 @@ void AddKeyWord(const std::string& keyword);
 
 // Writes the whole project as text.
 std::string ProjectText();
-// Writes the whole project into `file` (not committed).
-void WriteProjectText(AtomicFile& file);
+// Writes the whole project into `file` (not committed); false, with nothing written, where the
+// user cancelled the save at its progress.
+bool WriteProjectText(AtomicFile& file);
 // "Save Project" to `path`: the text into a temporary file, flushed to the disk and renamed
 // over the file; raises on failure and leaves the file as it was.
 void SaveProjectFile(const std::string& path);

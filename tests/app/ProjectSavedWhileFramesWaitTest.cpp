@@ -369,5 +369,60 @@ TEST_F(ProjectSavedWhileFramesWait, EveryResultOfTheArithmeticWindowLeavesWorkTo
   }
 }
 
+// The save builds the chart's table without the frame's view, showing its progress with a
+// Cancel: that Cancel cancels the save. The user's file stays as it was, no store changes, the
+// frame goes on waiting, and the status says so; the next save writes the Cancel's work.
+TEST_F(ProjectSavedWhileFramesWait, CancelOnTheSavesProgressCancelsTheSave) {
+  const std::string project = TempDir() + "work.qve", during = TempDir() + "during.qve",
+                    after = TempDir() + "after.qve";
+  MakeWork(project);
+  if (HasFatalFailure()) return;
+  const std::string users = "the user's own file\r\n";
+  for (const Frame& f : Frames()) {
+    SCOPED_TRACE(f.name);
+    OpenAndWait(f, project, during);
+    if (HasFatalFailure()) return;
+    plat.answerUnscripted = true;
+    Leave(f, f.cancel);
+    plat.answerUnscripted = false;
+    const std::string cancelled = Saved(after);
+
+    OpenAndWait(f, project, during);
+    if (HasFatalFailure()) return;
+    const std::string waiting = Work();
+    const bool changed = ProjectChanged;
+    const auto named = CurrentPictureInfo.EnvironmentFile;
+    {
+      std::ofstream out(after, std::ios::binary);
+      out << users;
+    }
+    bool panelCancelled = false;
+    plat.onDoEvents = [this, &panelCancelled] {
+      if (plat.cancelPanelVisible) panelCancelled = UserAbort = true;
+    };
+    const size_t shown = plat.messages.size();
+    plat.AnswerFile(after, 1, "Save As");
+    plat.answerUnscripted = true;
+    Pattern("mnuFileSaveWorking")->trigger();
+    plat.answerUnscripted = false;
+    plat.onDoEvents = nullptr;
+    std::ifstream in(after, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(plat.messages.size(), shown) << "a message: " << plat.messages.back();
+    EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the save ended the frame";
+    EXPECT_EQ(StoreTextDifferences(Work(), waiting), "") << "the save changed the work or the frame";
+    EXPECT_TRUE(panelCancelled) << "the save showed no progress with a Cancel";
+    EXPECT_EQ(file, users) << "the save went on after its Cancel";
+    EXPECT_EQ(plat.statusText, "Save cancelled by User ...");
+    EXPECT_EQ(ProjectChanged, changed);
+    EXPECT_EQ(CurrentPictureInfo.EnvironmentFile.FullPathNameAndExt, named.FullPathNameAndExt);
+    const std::string again = Saved(after);
+    EXPECT_TRUE(again == cancelled) << "saved again: " << StoreTextDifferences(again, cancelled);
+    plat.answerUnscripted = true;
+    Leave(f, f.cancel);
+    plat.answerUnscripted = false;
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
