@@ -759,7 +759,9 @@ namespace {
 // Cancel or a No leaves it waiting with its points: the saving of the project, once its file
 // is chosen and can be written; the opening of a picture or a project, as the new one takes
 // the place of the old; the end of the program; the loading of a file into a compare memory
-// or of background points, once the file is read. Every other command reads or changes what
+// or of background points, once the file is read; a marker added (from a file, on the fly,
+// from the reference database, by the cubic indexing), once it is read and taken, before it
+// is drawn and its scale estimated on the fit target. Every other command reads or changes what
 // the frame holds half made (the fitted background it cleared, the points it picks) or starts
 // another pick of chart points: it ends the selection as its Cancel does before it begins,
 // and works on the background the frame found.
@@ -777,7 +779,9 @@ bool KeepsBackgroundSelection(const std::string& name) {
                             "mnuProcessGr", "mnuCreateEven1", "mnucos1", "mnucosM1", "mnuMarkerInheritShape",
                             "mnuMarkerIncludeForbidden",
                             "mnuMarkerSave", "mnuMarkerSaveModifiedStructure", "mnuStructureNew",
-                            "mnuStructureSample", "mnuCrystCalc"})
+                            "mnuStructureSample", "mnuCrystCalc", "mnuMarkerAddOnTheFly", "mnuMarkerAddPdf",
+                            "mnuMarkerAddEDM", "mnuMarkerAddTxt", "mnuIndexCubicP", "mnuIndexCubicI",
+                            "mnuIndexCubicF"})
     if (name == keeps) return true;
   return name.rfind("mnuDistribution", 0) == 0 && name != "mnuDistributionBKG";
 }

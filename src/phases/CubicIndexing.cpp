@@ -194,10 +194,10 @@ bool GetPhaseFromdList(const std::string& name) {
   return true;
 }
 
-void ConvertdListToMarker(const std::string& name) {
+void ConvertdListToMarker(const std::string& name, const std::function<void()>& onceTaken) {
   try {
     UserAbort = false;
-    MarkerAddFrom(kIndexingSource, name);
+    MarkerAddFrom(kIndexingSource, name, onceTaken);
   } catch (const std::exception& e) {
     ShowError("ConvertdListToMarker", e);
   }
@@ -255,7 +255,7 @@ void IndexCubicFromPeakList(CubicCentring centring, const IndexingWindowSteps& s
                                            GenericCubicIntensity(centring, reference.a, reference.b, reference.c,
                                                                  aTrial)));
     const int16_t before = NMarkers;
-    ConvertdListToMarker(name);
+    ConvertdListToMarker(name, steps.MarkerTaken);
     if (NMarkers != before + 1) return;  // refused or removed again: nothing else changes
 
     // The structure in hand takes the lattice parameter only now that the marker stands.

@@ -27,8 +27,9 @@ void ReducedListToBcc(VbArray<float>& dList, VbArray<IndexTriple>& triplets, int
 // q = 1/d, with the lattice sum G of the centring (1; 2 or 0; 4 or 0). 0 after a failure.
 float GenericCubicIntensity(CubicCentring centring, int16_t h, int16_t k, int16_t l, float aTrial);
 
-// Turns the calculated list into a new marker named `name` (MarkerAdd or Markerstart).
-void ConvertdListToMarker(const std::string& name);
+// Turns the calculated list into a new marker named `name` (MarkerAdd or Markerstart);
+// `onceTaken` as for MarkerAddFrom.
+void ConvertdListToMarker(const std::string& name, const std::function<void()>& onceTaken = {});
 // Fills the newest marker from the calculated list: every line, intensity 100, labels
 // "( h, k, l): name", positions from the present calibration, at most 6860 lines.
 // False (UserAbort set) when a line has no positive spacing.
@@ -36,10 +37,12 @@ bool GetPhaseFromdList(const std::string& name);
 
 // What the command asks of the distribution window: the peak list shown again (the
 // face-centred command does so when no list is shown) and the chart redrawn with its
-// markers. Unset steps are skipped.
+// markers; what ends before the marker made is drawn (a selection of background points).
+// Unset steps are skipped.
 struct IndexingWindowSteps {
   std::function<void()> RefreshPeakList;
   std::function<void()> Update;
+  std::function<void()> MarkerTaken;
 };
 
 // The menu command of one centring. Only a command that adds its marker sets the cell

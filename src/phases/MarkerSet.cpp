@@ -167,7 +167,7 @@ bool FillNewest(const std::string& name) {
   return false;
 }
 
-void AddOrStart(const std::string& name, bool start) {
+void AddOrStart(const std::string& name, bool start, const std::function<void()>& onceTaken) {
   const char* routine = start ? "Markerstart" : "MarkerAdd";
   try {
     // A full set refuses before anything changes.
@@ -211,6 +211,9 @@ void AddOrStart(const std::string& name, bool start) {
       ErrorOccurred = true;
       return;
     }
+    // The marker is read and taken: what its caller ends before it is drawn (a selection of
+    // background points, as its Cancel does) ends now, not at a dialog given up.
+    if (onceTaken) onceTaken();
     if (MarkerSource != "LastCalculateddListForIndexing") {
       Redraw();
       if (UserAbort) {
@@ -232,8 +235,8 @@ void AddOrStart(const std::string& name, bool start) {
 
 }  // namespace
 
-void MarkerAdd(const std::string& name) { AddOrStart(name, false); }
-void Markerstart(const std::string& name) { AddOrStart(name, true); }
+void MarkerAdd(const std::string& name) { AddOrStart(name, false, {}); }
+void Markerstart(const std::string& name) { AddOrStart(name, true, {}); }
 
 void DeleteIndividual(int16_t index) {
   try {
@@ -303,14 +306,13 @@ void MultiClear() {
   }
 }
 
-void MarkerAddFrom(const std::string& source, const std::string& name) {
+void MarkerAddFrom(const std::string& source, const std::string& name, const std::function<void()>& onceTaken) {
   const std::string before = MarkerSource;
   // A marker read and another deleted in one visit of the reference window leave as many
   // markers as before: what the list holds tells whether one was added.
   const std::vector<HeldMarker> held = MarkersHeld();
   MarkerSource = source;
-  if (NMarkers > 0) MarkerAdd(name);
-  else Markerstart(name);
+  AddOrStart(name, NMarkers <= 0, onceTaken);
   if (MarkersHeld() == held) MarkerSource = before;
 }
 
@@ -382,7 +384,7 @@ void SetupOccMarkerDataFromMarkerStructures(int16_t phase) {
   }
 }
 
-void MarkerAddOnTheFly() {
+void MarkerAddOnTheFly(const std::function<void()>& onceTaken) {
   try {
     UserAbort = false;
     ChartActive = true;
@@ -406,7 +408,7 @@ void MarkerAddOnTheFly() {
     const std::string name = s.Name;
     // The peak shape stays the user's choice: the start values below serve every shape.
     QuantificationRunningFlag = false;
-    MarkerAddFrom("OnTheFly", name);
+    MarkerAddFrom("OnTheFly", name, onceTaken);
     if (ErrorOccurred) {
       MarkerStructures(slot) = CrystalStructure{};
       return;

@@ -21,8 +21,10 @@ void MarkerAdd(const std::string& name);
 void Markerstart(const std::string& name);
 // A marker of kind `source` added (the first one started): MarkerSource is `source` while it
 // is made, and stays what it was when no marker was added (a window or a file dialog given
-// up, a source refused, a full set).
-void MarkerAddFrom(const std::string& source, const std::string& name);
+// up, a source refused, a full set). `onceTaken`, when given, runs once the source has filled
+// the new marker, before it is drawn; not at all when no marker is added.
+void MarkerAddFrom(const std::string& source, const std::string& name,
+                   const std::function<void()>& onceTaken = {});
 // Deletes marker `index` (1..NMarkers): the later markers move down with their structures
 // and drawing properties. Another index: a message, nothing deleted.
 void DeleteIndividual(int16_t index);
@@ -36,8 +38,9 @@ void MarkerMenuCalibrationCheck();
 
 // "Calculate >>On the Fly<< (from Structure file)": reads a structure file, computes its
 // marker (random or textured), estimates its scale, gives its lines their start profile
-// and draws the modelled distribution.
-void MarkerAddOnTheFly();
+// and draws the modelled distribution. `onceTaken` as for MarkerAddFrom: it runs before the
+// scale and profile are estimated.
+void MarkerAddOnTheFly(const std::function<void()>& onceTaken = {});
 // Fills the per-element thermal terms and the site occupancies of marker `phase` from its
 // structure: -B = -8 pi^2 <u^2> per element, of its first entry (a negative <u^2> is taken
 // as 0, with a message); the lines give each entry its own term from it

@@ -4,6 +4,7 @@
 #include "chart/frmChart.h"
 #include "phases/CubicIndexing.h"
 #include "phases/QtPeakCommands.h"
+#include "state/BackgroundState.h"
 
 namespace qv {
 
@@ -14,6 +15,11 @@ void IndexCubic(CubicCentring centring) {
   steps.RefreshPeakList = [] { RefreshPeakList(); };
   steps.Update = [] {
     if (fChart) fChart->Update();
+  };
+  // A selection of background points still open ends as its Cancel does once the marker is
+  // made: a command refused (no peak, no calibration) leaves it waiting with its points.
+  steps.MarkerTaken = [] {
+    if (EndBackgroundSelection) EndBackgroundSelection();
   };
   IndexCubicFromPeakList(centring, steps);
 }

@@ -18,6 +18,7 @@
 #include "phases/PartialCurves.h"
 #include "phases/QtPeakCommands.h"
 #include "platform/Platform.h"
+#include "state/BackgroundState.h"
 #include "state/DistributionState.h"
 #include "state/MarkerState.h"
 #include "state/PhasesState.h"
@@ -178,7 +179,12 @@ void InstallMarkerCommands() {
   ChartMenuCommands["mnuMarkerAddOnTheFly"] = [](int16_t) {
     // A phase added forms the Wilson regions from a search of the fit target where none exist.
     PeakListFollowsTheTable list;
-    MarkerAddOnTheFly();
+    // A selection of background points still open ends as its Cancel does once the marker
+    // is calculated from the structure chosen, before its scale is estimated on the fit
+    // target: a structure file given up or refused leaves it waiting with its points.
+    MarkerAddOnTheFly([] {
+      if (EndBackgroundSelection) EndBackgroundSelection();
+    });
   };
   ChartMenuCommands["mnuMarkerDeleteIndividual"] = [](int16_t index) { DeleteIndividual(index); };
   ChartMenuCommands["mnuMarkerClear"] = [](int16_t) { ClearAllMarker(); };

@@ -24,6 +24,7 @@
 #include "common/StoresKept.h"
 #include "radial/DistributionMeasures.h"
 #include "radial/RadialHooks.h"
+#include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/MarkerState.h"
@@ -142,7 +143,12 @@ void AddMarkerFromFile(const char* routine, const char* source) {
     ChartActive = true;
     UserAbort = false;
     ErrorOccurred = false;
-    MarkerAddFrom(source, "");
+    // A selection of background points still open ends as its Cancel does once the file is
+    // read and taken as the marker, before it is drawn: a file dialog given up or a file
+    // refused leaves it waiting with its points.
+    MarkerAddFrom(source, "", [] {
+      if (EndBackgroundSelection) EndBackgroundSelection();
+    });
   } catch (const std::exception& e) {
     ShowError(routine, e);
   }

@@ -19,6 +19,7 @@
 #include "phases/MarkerList.h"
 #include "phases/MarkerSet.h"
 #include "platform/Platform.h"
+#include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/MarkerState.h"
@@ -625,11 +626,11 @@ bool FillMarkerFromReferenceWindow(const std::function<void()>& showWindow) {
   return false;
 }
 
-void AddMarkerFromReferenceDatabase() {
+void AddMarkerFromReferenceDatabase(const std::function<void()>& onceTaken) {
   UserAbort = false;
   ErrorOccurred = false;
   const int64_t reportsBefore = ReportTextCount;
-  MarkerAddFrom("Pdf", "");
+  MarkerAddFrom("Pdf", "", onceTaken);
   // The report written in this visit (the cards', the search's) comes to the front; a
   // visit that wrote none leaves the documents where they are.
   if (ReportTextCount != reportsBefore && NDocuments >= 1) DocumentWindows().ShowDocument(NDocuments);
@@ -638,7 +639,12 @@ void AddMarkerFromReferenceDatabase() {
 void MarkerAddPdf() {
   try {
     ChartActive = true;
-    AddMarkerFromReferenceDatabase();
+    // A selection of background points still open ends as its Cancel does once a card is
+    // taken as the marker, before it is drawn: the search window left without one leaves it
+    // waiting with its points.
+    AddMarkerFromReferenceDatabase([] {
+      if (EndBackgroundSelection) EndBackgroundSelection();
+    });
   } catch (const std::exception& e) {
     ShowError("mnuMarkerAddPdf_Click", e);
   }

@@ -138,8 +138,9 @@ inline std::function<void()> ShowReferenceWindowModal;
 // "from Power Diffraction database (Pdf2)": markers from cards of the reference database.
 void MarkerAddPdf();
 // The pattern window's "XRD Database (Pdf2)": the same visit of the search window, a card
-// turned into the next phase marker, its errors left to the caller.
-void AddMarkerFromReferenceDatabase();
+// turned into the next phase marker, its errors left to the caller. `onceTaken` as for
+// MarkerAddFrom.
+void AddMarkerFromReferenceDatabase(const std::function<void()>& onceTaken = {});
 // Makes the search window a source of the marker set ("Pdf").
 void InstallReferenceCardSource();
 

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -35,10 +36,14 @@
 #include "chart/frmChart.h"
 #include "chart/frmShow.h"
 #include "common/NumberText.h"
+#include "crystal/StructureFile.h"
 #include "crystal/frmStructureDef.h"
 #include "distribution/QiQWindowsFixture.h"
 #include "distribution/frmMath.h"
 #include "pattern/frmSampleInfo.h"
+#include "phases/PhasesFixture.h"
+#include "refdb/RefdbWindows.h"
+#include "refdb/frmSelectXRD.h"
 #include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
@@ -142,7 +147,17 @@ class FramesBesideMemoryCommands : public FramesOnTheChartTest {
     // Reads what a frame's OK changes (Q*i(Q), which the corrections and the window change):
     // run before the OK, it reads it as it was.
     bool readsTheOK = false;
+    bool endsTheBackgroundFrame = false;  // reads what that frame holds: ends it once taken
   };
+  // The gold structure of the calibrants as a structure file.
+  std::string GoldStructureFile() {
+    CrystalStructure s = StructureOf(ReadCalibrants().at("Au"), 0.005);
+    s.Centering = "F";
+    s.SGSymbol = "F m -3 m";
+    const std::string path = TempDir() + "Au.str";
+    WriteStructureFile(path, s);
+    return path;
+  }
   // The corrected pattern made from the fitted background (its rendering not saved), its gross
   // distribution and the polar grid of that distribution, as the user makes them.
   void PolarGrid() {
@@ -211,8 +226,9 @@ class FramesBesideMemoryCommands : public FramesOnTheChartTest {
   // Each frame open while each of `commands` runs beside it, against the command alone: the
   // frame's Cancel leaves every store and the project saved as the command alone leaves them;
   // its OK does the frame's own job and leaves them as the command after that job. With
-  // `waiting`, the frame still waits after the command.
-  void EachFrameBeside(const std::vector<MemoryCommand>& commands, bool waiting = false) {
+  // `waiting`, the frame still waits after the command, but the background frame after one
+  // that reads what it holds. `background`: beside the background frame alone.
+  void EachFrameBeside(const std::vector<MemoryCommand>& commands, bool waiting = false, bool background = false) {
     const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve",
                       after = TempDir() + "after.qve";
     TwoMemoriesAndFive(two, five);
@@ -221,6 +237,7 @@ class FramesBesideMemoryCommands : public FramesOnTheChartTest {
     for (const Frame& f : Frames())
       for (const MemoryCommand& c : commands)
         for (const bool ok : {false, true}) {
+          if (background && f.frame != &frmChart::FrmBkg) continue;
           SCOPED_TRACE(std::string(f.name) + ", " + c.name + (ok ? ", OK" : ", Cancel"));
           const std::string& project = c.full ? five : two;
           // The command alone; for an OK, after the frame's own job.
@@ -244,7 +261,10 @@ class FramesBesideMemoryCommands : public FramesOnTheChartTest {
           EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame did not open";
           const size_t shown = plat.messages.size();
           c.run();
-          if (waiting) EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame ended";
+          if (waiting)
+            EXPECT_EQ((fChart->*f.frame)->isVisibleTo(fChart),
+                      !(c.endsTheBackgroundFrame && f.frame == &frmChart::FrmBkg))
+                << "the frame waits as the command ends";
           Leave(f, ok ? f.ok : f.cancel);
           plat.answerUnscripted = false;
           if (HasFatalFailure()) return;
@@ -319,6 +339,59 @@ TEST_F(FramesBesideMemoryCommands, TheFramesEndLeaveWhatACommandBesideThemDid) {
        }},
       {"the Crystallographic Calculator", false, chart("mnuCrystCalc")},
   }, true);
+}
+
+// A marker added from the distribution window's Marker menu while the background frame waits
+// with its points: from an EDM file, from a text file, calculated on the fly from a structure
+// file, and made by the cubic indexing of the peak list. The frame ends once the marker is
+// taken (the marker's scale is estimated on the fit target, which the frame holds half made),
+// as its Cancel does: every store and the project saved are as the marker's alone, and the
+// frame still waits while the command's first dialog is up.
+TEST_F(FramesBesideMemoryCommands, AMarkerAddedEndsTheBackgroundFrameOnceTaken) {
+  const auto file = [this](const char* name, const char* text, const char* item) {
+    return [this, name, text, item] {
+      const std::string path = TempDir() + name;
+      std::ofstream(path, std::ios::binary) << text;
+      plat.AnswerFile(path, 2, "Open");
+      Chart(item)->trigger();
+    };
+  };
+  const std::vector<MemoryCommand> markers = {
+          {"a marker from an EDM file", false,
+           file("gold.edm",
+                "\"Quorvane\",\" V_1.0.0\",\"gold\"\r\n2.3546,100,\"(1 1 1)\"\r\n2.0391,52.1,\"(2 0 0)\"\r\n",
+                "mnuMarkerAddEDM"),
+           {}, false, true},
+          {"a marker from a text file", false, file("au.xrd", "2.3546,100\r\n2.0391,52.1\r\n", "mnuMarkerAddTxt"), {},
+           false, true},
+          {"a marker on the fly", false,
+           [this] {
+             plat.AnswerFile(GoldStructureFile(), 1, "Open");
+             plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+             Chart("mnuMarkerAddOnTheFly")->trigger();
+           },
+           {}, false, true},
+          {"the cubic indexing", false, [this] { Chart("mnuIndexCubicF")->trigger(); }, {}, false, true},
+  };
+  EachFrameBeside(markers, true, true);
+
+  const std::string two = TempDir() + "two.qve";
+  for (const MemoryCommand& c : markers) {
+    SCOPED_TRACE(c.name);
+    Open(two);
+    plat.answerUnscripted = true;
+    BackgroundPicked();
+    ASSERT_TRUE(fChart->FrmBkg->isVisibleTo(fChart));
+    // Looked at from the event loop of the first dialog (a file dialog, or a message).
+    bool waitedAtTheDialog = false;
+    QTimer::singleShot(0, [&waitedAtTheDialog] { waitedAtTheDialog = fChart->FrmBkg->isVisibleTo(fChart); });
+    plat.modalLoops = true;
+    c.run();
+    plat.modalLoops = false;
+    plat.answerUnscripted = false;
+    EXPECT_TRUE(waitedAtTheDialog) << "the frame ended before the dialog";
+    EXPECT_FALSE(fChart->FrmBkg->isVisibleTo(fChart));
+  }
 }
 
 // Each frame waiting with its picks, the project changed (Gross copied into memory 3), while
@@ -410,6 +483,20 @@ TEST_F(FramesBesideMemoryCommands, CommandsGivenUpLeaveTheFrameWaiting) {
       {"distribution window: Color the Sector on the Pattern", chart("menuProcessSectorPattern"), {cancelled},
        polar},
       {"distribution window: the angular maximum", chart("mnuProcessPolarAngularMax"), {cancelled}, polar},
+      // A marker: its file dialog or the search window left without a card. No new marker
+      // stays behind.
+      {"distribution window: Show more Markers from EDM files", chart("mnuMarkerAddEDM"), {cancelled}},
+      {"distribution window: Show more Markers from Text-files", chart("mnuMarkerAddTxt"), {cancelled}},
+      {"distribution window: Show more Markers calculated On the Fly", chart("mnuMarkerAddOnTheFly"), {cancelled}},
+      {"distribution window: Show more Markers from the Power Diffraction database",
+       [chart] {
+         QTimer::singleShot(0, [] {
+           ASSERT_NE(fSelectXRD, nullptr);
+           fSelectXRD->CmdQuitXRD->click();
+         });
+         chart("mnuMarkerAddPdf")();
+       },
+       {cancelled}},
       {"pattern window: Exit", pattern("mnuFileExit"), {cancelled, no(quit)}},
       {"pattern window: Reset Project and Load new picture", pattern("mnuFileOpen"),
        {cancelled, no(kSaveProjectQuestion)}},
