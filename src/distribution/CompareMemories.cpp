@@ -552,6 +552,19 @@ std::function<void()> KeepCompareMemories() {
   };
 }
 
+std::function<std::function<void()>()> CompareMemoriesToSetAside() {
+  using Kept = StoresKept<VbArray2<double>, VbArray2<double>, VbArray2<double>, VbArray<int16_t>,
+                          VbArray<std::string>, VbArray<std::string>, VbArray<double>, VbArray<double>,
+                          VbArray<PropertiesOfACurve>, int16_t, int16_t, bool, int16_t, bool, std::string>;
+  const auto kept = std::make_shared<Kept>(CompareX, CompareI, CompareSigma, NPointsInMemory, MemoryTitle, MemoryName,
+                                           MemoryMax, MemoryMin, MemoryProperties, NCompareMemories, NextCompareMemory,
+                                           CompareMemoryFree, CompareRdim, ShowCompareMemories, CopyFrom);
+  return [kept] {
+    kept->Swap();
+    return std::function<void()>([kept] { kept->Swap(); });
+  };
+}
+
 double LargestStoredRadius() {
   const PictureInfo& p = CurrentPictureInfo;
   // A point the wavelength does not reach has no radius, and adds none.

@@ -77,6 +77,10 @@ inline std::function<void(int16_t deleted, int16_t count)> MemoryDeletedHook;
 // arrays in their shape, the names, counts, extremes, legends and flags, the project's
 // changed state) and redraws the chart and its memory menus.
 std::function<void()> KeepCompareMemories();
+// The compare memories as they are now, for a project written later without what was made
+// since: called, it gives the stores back what they hold now, without drawing, and returns
+// what gives them again what they held at the call (as often as a project is written).
+std::function<std::function<void()>()> CompareMemoriesToSetAside();
 
 // Radius in pattern pixels, with the present calibration, of the last point of the compare
 // memories and of the merged distribution (the largest; 0 when none holds a point).

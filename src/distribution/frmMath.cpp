@@ -46,6 +46,9 @@ namespace {
 constexpr const char* kSplineFrame = "arithmetic spline";
 // ... and the frame of the polynomial's boundary or the window's borders.
 constexpr const char* kPicksFrame = "arithmetic picks";
+// ... and the empty memory that the window's opening made for its lists, which its Cancel
+// and its frames' take away again (set aside after the frames' views).
+constexpr const char* kEmptyMemoryView = "arithmetic window's empty memory";
 
 template <class W>
 W* Make(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
@@ -150,6 +153,7 @@ void frmMath::ForgetWhatItKept() {
   putBackPicks_ = nullptr;
   putBackMemories_ = nullptr;
   madeEmptyMemory_ = false;
+  FrameViewsOpen.erase(kEmptyMemoryView);
   ChoicesOpen(true);
   spline_.reset();
   frameChoiceDeleted_.clear();
@@ -226,16 +230,24 @@ void frmMath::FrameEndedWithoutResult() {
     putBackMemories_();
   madeEmptyMemory_ = false;
   putBackMemories_ = nullptr;
+  FrameViewsOpen.erase(kEmptyMemoryView);
 }
 
 void frmMath::InitLists() {
   frameChoiceDeleted_.clear();
   const bool none = NCompareMemories == 0;
   std::function<void()> putBack = none && !madeEmptyMemory_ ? KeepCompareMemories() : nullptr;
+  std::function<std::function<void()>()> setAside = putBack ? CompareMemoriesToSetAside() : nullptr;
   const MathLists l = BuildMathLists();
   if (none && NCompareMemories == 1 && !madeEmptyMemory_) {
     madeEmptyMemory_ = true;
     putBackMemories_ = std::move(putBack);
+    // A project saved while the window or a frame of its calculation is open holds the
+    // memories as its Cancel leaves them: without the empty one.
+    FrameViewsOpen[kEmptyMemoryView] = [setAside]() -> std::function<void()> {
+      if (!fMath || !fMath->madeEmptyMemory_ || NCompareMemories != 1 || MemoryName(1) != "Empty") return nullptr;
+      return setAside();
+    };
   }
   Fill(LstDist1, l.Dist1);
   Fill(LstDist2, l.Dist2);
@@ -532,6 +544,7 @@ bool frmMath::CmdApplyMath_Click() {
   if (!stored) ScaleFactor = keptFactor;
   if (stored) {
     madeEmptyMemory_ = false;
+    FrameViewsOpen.erase(kEmptyMemoryView);
     // The spline's own calculation keeps its knots; another one stored while they wait on the
     // chart leaves them to the frame's end.
     if (!SplineShownFlag) {
@@ -626,6 +639,7 @@ bool frmMath::FinishSpline() {
   const bool stored = ApplyMath(rq);
   if (stored) {
     madeEmptyMemory_ = false;
+    FrameViewsOpen.erase(kEmptyMemoryView);
     FrameViewsOpen.erase(kSplineFrame);
     putBackSpline_ = nullptr;
     KeepChoices();

@@ -1,10 +1,12 @@
 // A project saved while a frame waits for the user's picks (the arithmetic window's spline,
 // polynomial and transmission window, the direct-beam and baseline corrections, the
-// calibration by a compare memory, the amorphous peaks, the background points), from the File
-// menu of every window that saves one: the file holds the work as the frame's Cancel leaves it,
-// not the frame's view; the save changes no store, the frame goes on waiting with its picks,
-// and its OK then does what it does without the save. The OK after such a save, and every
-// result of the arithmetic window, counts as work not saved: leaving the program asks to save it.
+// calibration by a compare memory, the amorphous peaks, the background points, the peak and
+// valley of the centre refinement), on a project with a compare memory and on one without,
+// from the File menu of every window that saves one: the file holds the work as the frame's
+// Cancel leaves it, not the frame's view; the save changes no store, the frame goes on waiting
+// with its picks, and its OK then does what it does without the save. The OK after such a
+// save, and every result of the arithmetic window, counts as work not saved: leaving the
+// program asks to save it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -53,8 +55,9 @@ class ProjectSavedWhileFramesWait : public FramesOnTheChartTest {
     return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "ProjectChanged"});
   }
   // The ring picture with a straight background fitted, Q*i(Q) of Gross with Q*i'(Q), memory 1
-  // a file of twice Gross, Gross and the memories shown, saved as `project`.
-  void MakeWork(const std::string& project) {
+  // a file of twice Gross (or, without `memory`, no compare memory), Gross and the memories
+  // shown, saved as `project`.
+  void MakeWork(const std::string& project, bool memory = true) {
     OpenFromFileMenu(WriteRingBmp());
     CalibrateAndIntegrate();
     ASSERT_TRUE(GrossExistFlag);
@@ -67,6 +70,11 @@ class ProjectSavedWhileFramesWait : public FramesOnTheChartTest {
     if (HasFatalFailure()) return;
     QiQPrime();
     if (HasFatalFailure()) return;
+    if (!memory) {
+      ShowGrossToo();
+      Saved(project);
+      return;
+    }
     const std::string twice = TempDir() + "twice_k-Gross.dat";
     WriteScaledGross(twice, "twice_k-Gross.dat", 2);
     plat.answerUnscripted = true;
@@ -74,74 +82,15 @@ class ProjectSavedWhileFramesWait : public FramesOnTheChartTest {
     fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
     plat.answerUnscripted = false;
     ASSERT_EQ(NCompareMemories, 1);
+    ShowGrossToo();
+    Saved(project);
+  }
+  void ShowGrossToo() {
     Chart("mnuShowSelect")->trigger();
     ASSERT_NE(fShow, nullptr);
     if (!fShow->Check1[0]->isChecked()) fShow->Check1[0]->click();
     fShow->CmdOKShow->click();
     ASSERT_TRUE(ShowGross);
-    Saved(project);
-  }
-
-  struct Frame {
-    const char* name;
-    QGroupBox* frmChart::*frame;
-    QPushButton* frmChart::*ok;
-    QPushButton* frmChart::*cancel;
-    std::function<void()> open;  // opened and picked on
-  };
-  std::vector<Frame> Frames() {
-    return {
-        {"the arithmetic's spline", &frmChart::FrmSpline, &frmChart::CmdOKSpline, &frmChart::CmdCancelSpline,
-         [this] {
-           Arithmetic(&frmMath::OptSpline);
-           RaiseAKnot();
-         }},
-        {"the direct-beam correction", &frmChart::FrmSpline, &frmChart::CmdOKSpline, &frmChart::CmdCancelSpline,
-         [this] {
-           Chart("mnuProcessDirect")->trigger();
-           RaiseAKnot();
-         }},
-        {"the baseline correction", &frmChart::FrmSpline, &frmChart::CmdOKSpline, &frmChart::CmdCancelSpline,
-         [this] {
-           Chart("mnuProcessBaseline")->trigger();
-           RaiseAKnot();
-         }},
-        {"the arithmetic's polynomial", &frmChart::FrmPolyFit, &frmChart::CmdOKPolySelection,
-         &frmChart::CmdCancelPolySelection,
-         [this] {
-           Arithmetic(&frmMath::OptPolynom);
-           PickOnTheOperand(20);
-         }},
-        {"the arithmetic's transmission window", &frmChart::FrmDecayWindow, &frmChart::CmdOKDecay,
-         &frmChart::CmdCancelDecay,
-         [this] {
-           Arithmetic(&frmMath::OptApplyWindow);
-           PickOnTheOperand(30);
-           PickOnTheOperand(120);
-         }},
-        {"the calibration by a memory", &frmChart::FrmSelect, &frmChart::CmdStartCalibrate,
-         &frmChart::CmdCancelCalibrate,
-         [this] {
-           Chart("mnuCalibrateByMemory")->trigger();
-           DoubleClickOnCurve("Memory 1", 120);
-           DoubleClickOnCurve("Gross", 118);
-         }},
-        {"the amorphous peaks", &frmChart::FrmAmorphousDefinition, &frmChart::CmdOKAmorphousDefinition,
-         &frmChart::CmdCancelAmorphous,
-         [this] {
-           Chart("mnuQuantifyModelAmorphous")->trigger();
-           for (int c : {110, 125, 140}) DoubleClickOnCurve("Gross", c);
-         }},
-        {"the background points", &frmChart::FrmBkg, &frmChart::CmndOKBKG, &frmChart::CmdCancelBkg,
-         [this] { BackgroundPicked(); }},
-        {"the peak and valley of the centre refinement", &frmChart::FrmPB, &frmChart::CmdRefine,
-         &frmChart::CmdCancelRefine,
-         [this] {
-           Chart("mnuProcessRefine")->trigger();
-           DoubleClickOnCurve("Gross", 80);
-           DoubleClickOnCurve("Gross", 100);
-         }},
-    };
   }
 
   // The File menu's "Save Project" of each window that has one, answered with `path`: every
@@ -174,19 +123,13 @@ class ProjectSavedWhileFramesWait : public FramesOnTheChartTest {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
   }
-  // The frame left by `button` where it is still open, and the arithmetic window with it.
-  void Leave(const Frame& f, QPushButton* frmChart::*button) {
-    if ((fChart->*f.frame)->isVisibleTo(fChart)) (fChart->*button)->click();
-    QApplication::processEvents();
-    if (fMath) fMath->CmdCancelMath->click();
-  }
   // `project` opened and saved under `during` before anything else, so that the saves below
   // differ from it by the work alone; then the frame opened and picked on.
-  void OpenAndWait(const Frame& f, const std::string& project, const std::string& during) {
+  void OpenAndWait(const WaitingFrame& f, const std::string& project, const std::string& during) {
     Open(project);
     Saved(during);
     plat.answerUnscripted = true;
-    f.open();
+    f.Open();
     plat.answerUnscripted = false;
     if (HasFatalFailure()) return;
     ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame did not open";
@@ -205,48 +148,85 @@ class ProjectSavedWhileFramesWait : public FramesOnTheChartTest {
 };
 
 TEST_F(ProjectSavedWhileFramesWait, TheFileHoldsTheWorkAsTheCancelLeavesItAndTheFrameGoesOn) {
-  const std::string project = TempDir() + "work.qve", during = TempDir() + "during.qve",
-                    after = TempDir() + "after.qve";
-  MakeWork(project);
+  const std::string withMemory = TempDir() + "work.qve", withoutMemories = TempDir() + "bare.qve",
+                    during = TempDir() + "during.qve", after = TempDir() + "after.qve";
+  MakeWork(withMemory, true);
+  if (HasFatalFailure()) return;
+  MakeWork(withoutMemories, false);
   if (HasFatalFailure()) return;
   const std::vector<Road> roads = Roads();
-  for (const Frame& f : Frames()) {
-    SCOPED_TRACE(f.name);
-    // Without a save: the file after the frame's Cancel, the work and its file after its OK.
-    OpenAndWait(f, project, during);
-    if (HasFatalFailure()) return;
-    plat.answerUnscripted = true;
-    Leave(f, f.cancel);
-    plat.answerUnscripted = false;
-    const std::string cancelled = Saved(during);
-    OpenAndWait(f, project, during);
-    if (HasFatalFailure()) return;
-    plat.answerUnscripted = true;
-    Leave(f, f.ok);
-    plat.answerUnscripted = false;
-    const std::string okStores = Work(), okFile = Saved(after);
-
-    for (const Road& road : roads) {
-      SCOPED_TRACE(road.name);
-      OpenAndWait(f, project, during);
+  // Without compare memories the arithmetic window makes an empty one for its lists, which
+  // its Cancel takes away again; the calibration by a memory does not open.
+  for (const std::string* project : {&withMemory, &withoutMemories})
+    for (const WaitingFrame& f : WaitingFrames()) {
+      if (project == &withoutMemories && f.frame == &frmChart::FrmSelect) continue;
+      SCOPED_TRACE(std::string(f.name) + (project == &withMemory ? ", a memory" : ", no memory"));
+      // Without a save: the file after the frame's Cancel, the work and its file after its OK.
+      OpenAndWait(f, *project, during);
       if (HasFatalFailure()) return;
-      const std::string waiting = Work();
-      const std::optional<std::string> file = SavedThrough(road, during);
-      // The pattern window saves whatever waits on the distribution window.
-      if (&road == &roads.front()) EXPECT_TRUE(file) << "the pattern window offered no save";
-      if (file) {
-        EXPECT_TRUE(*file == cancelled) << "the file holds the frame's view:\n" << StoreTextDifferences(*file, cancelled);
-        EXPECT_EQ(StoreTextDifferences(Work(), waiting), "") << "the save changed the work or the frame";
-        EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the save ended the frame";
-      }
+      plat.answerUnscripted = true;
+      Leave(f, f.cancel);
+      plat.answerUnscripted = false;
+      const std::string cancelled = Saved(during);
+      OpenAndWait(f, *project, during);
+      if (HasFatalFailure()) return;
       plat.answerUnscripted = true;
       Leave(f, f.ok);
       plat.answerUnscripted = false;
-      if (!file) continue;
-      EXPECT_EQ(StoreTextDifferences(Work(), okStores), "") << "the OK after the save does another job";
-      const std::string okAfterTheSave = Saved(after);
-      EXPECT_TRUE(okAfterTheSave == okFile) << StoreTextDifferences(okAfterTheSave, okFile);
+      const std::string okStores = Work(), okFile = Saved(after);
+
+      for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        OpenAndWait(f, *project, during);
+        if (HasFatalFailure()) return;
+        const std::string waiting = Work();
+        const std::optional<std::string> file = SavedThrough(road, during);
+        // The pattern window saves whatever waits on the distribution window.
+        if (&road == &roads.front()) {
+          EXPECT_TRUE(file) << "the pattern window offered no save";
+        }
+        if (file) {
+          EXPECT_TRUE(*file == cancelled) << "the file holds the frame's view:\n"
+                                          << StoreTextDifferences(*file, cancelled);
+          EXPECT_EQ(StoreTextDifferences(Work(), waiting), "") << "the save changed the work or the frame";
+          EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the save ended the frame";
+        }
+        plat.answerUnscripted = true;
+        Leave(f, f.ok);
+        plat.answerUnscripted = false;
+        if (!file) continue;
+        EXPECT_EQ(StoreTextDifferences(Work(), okStores), "") << "the OK after the save does another job";
+        const std::string okAfterTheSave = Saved(after);
+        EXPECT_TRUE(okAfterTheSave == okFile) << StoreTextDifferences(okAfterTheSave, okFile);
+      }
     }
+}
+
+// The arithmetic window opened on the project without compare memories, nothing calculated:
+// a project saved meanwhile holds no trace of the empty memory it made for its lists, which its
+// Cancel takes away; the window stays open over it.
+TEST_F(ProjectSavedWhileFramesWait, TheArithmeticWindowsEmptyMemoryIsNotSaved) {
+  const std::string project = TempDir() + "bare.qve", during = TempDir() + "during.qve";
+  MakeWork(project, false);
+  if (HasFatalFailure()) return;
+  Open(project);
+  const std::string alone = Saved(during);
+  for (const Road& road : Roads()) {
+    SCOPED_TRACE(road.name);
+    Open(project);
+    Saved(during);  // under the name the saves below give it
+    Chart("mnuMath")->trigger();
+    ASSERT_TRUE(fMath && fMath->IsShown());
+    ASSERT_EQ(NCompareMemories, 1) << "the window made no memory for its lists";
+    const std::string open = Work();
+    const std::optional<std::string> file = SavedThrough(road, during);
+    if (file) {
+      EXPECT_TRUE(*file == alone) << StoreTextDifferences(*file, alone);
+      EXPECT_EQ(StoreTextDifferences(Work(), open), "");
+      EXPECT_TRUE(fMath->IsShown());
+    }
+    fMath->CmdCancelMath->click();
+    EXPECT_EQ(NCompareMemories, 0);
   }
 }
 
@@ -258,7 +238,7 @@ TEST_F(ProjectSavedWhileFramesWait, TheOkAfterTheSaveLeavesWorkToBeSaved) {
   MakeWork(project);
   if (HasFatalFailure()) return;
   int results = 0;
-  for (const Frame& f : Frames()) {
+  for (const WaitingFrame& f : WaitingFrames()) {
     SCOPED_TRACE(f.name);
     OpenAndWait(f, project, during);
     if (HasFatalFailure()) return;
@@ -378,7 +358,7 @@ TEST_F(ProjectSavedWhileFramesWait, CancelOnTheSavesProgressCancelsTheSave) {
   MakeWork(project);
   if (HasFatalFailure()) return;
   const std::string users = "the user's own file\r\n";
-  for (const Frame& f : Frames()) {
+  for (const WaitingFrame& f : WaitingFrames()) {
     SCOPED_TRACE(f.name);
     OpenAndWait(f, project, during);
     if (HasFatalFailure()) return;
