@@ -121,6 +121,8 @@ QiQSourceRef ParseQiQSource(const std::string& name) {
   } else if (name == kDeletedMemory) {
     // A compare memory deleted since it was chosen: a memory that holds nothing.
     r.Kind = QiQSourceKind::Memory;
+  } else if (name == kQiQOfNoDistribution) {
+    r.Kind = QiQSourceKind::NoDistribution;
   }
   return r;
 }
@@ -176,6 +178,11 @@ QiQSourceData SourceData(const QiQSourceRef& source, const std::string& name) {
         d.Memory = source.Memory;
         ReadOwnPoints(d, source.Memory);
       }
+      return d;
+    case QiQSourceKind::NoDistribution:
+      d.Carried.Problem =
+          "Q*i(Q) was stored by the arithmetic window, not calculated from a distribution: no measured intensity "
+          "belongs to it. Calculate Q*i(Q) from a distribution first.";
       return d;
     case QiQSourceKind::Unknown:
       return d;

@@ -13,8 +13,10 @@ namespace qv {
 
 // A source distribution of the road. Its names are those of the lists ("Gross", "Gross
 // from Corrected", "Gross Above Average", "Merged", "Memory-2" or, as the background list
-// names the memories, "Memory 2"); inside, one kind and a memory number.
-enum class QiQSourceKind { Unknown, Gross, GrossFromCorrected, GrossAboveAverage, Merged, Memory };
+// names the memories, "Memory 2"); inside, one kind and a memory number. NoDistribution: what
+// a Q*i(Q) the arithmetic window stored is made of (kQiQOfNoDistribution), which no road can
+// read as a measured intensity.
+enum class QiQSourceKind { Unknown, Gross, GrossFromCorrected, GrossAboveAverage, Merged, Memory, NoDistribution };
 struct QiQSourceRef {
   QiQSourceKind Kind = QiQSourceKind::Unknown;
   int16_t Memory = 0;  // 1..5 for a compare memory; 0 for one deleted since (kDeletedMemory)

@@ -33,11 +33,12 @@ long Len(const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ?
 
 // The source of the difference: the distribution the Q*i(Q) in hand was calculated from
 // (Q*i'(Q) and the amplitudes belong to it), of the gross distributions and the merged one only.
+// A Q*i(Q) calculated from no distribution gives a source whose Problem says so.
 bool DiffSource(QiQSourceData& data) {
   const std::string& own = QiQOwnSource();
   const QiQSourceRef ref = ParseQiQSource(own);
   if (ref.Kind != QiQSourceKind::Gross && ref.Kind != QiQSourceKind::GrossFromCorrected &&
-      ref.Kind != QiQSourceKind::Merged)
+      ref.Kind != QiQSourceKind::Merged && ref.Kind != QiQSourceKind::NoDistribution)
     return false;
   data = SourceData(ref, own);
   return true;
@@ -212,6 +213,13 @@ bool GetDiffFromQiQPrime() {
 
 bool CorrectSourceWithDiff() {
   try {
+    // A Q*i(Q) calculated from no distribution has none to modify: refused before the
+    // question names one.
+    const QiQSourceRef own = ParseQiQSource(QiQOwnSource());
+    if (own.Kind == QiQSourceKind::NoDistribution) {
+      MsgBox(SourceData(own, QiQOwnSource()).Problem() + " No action");
+      return false;
+    }
     const MsgResult answer = MsgBox(
         "Result will modify >>" + QiQOwnSource() + "<<\nDo you want to save it before you modify it?",
         MsgButtons::YesNoCancel);

@@ -113,8 +113,10 @@ bool StoreResult(int h, const MathOperand& op, const std::string& name, const st
 // Q*i(Q) becomes the result alone on the distribution's channels 1..Rdim: a result over
 // other Q points is interpolated linearly onto the channels' Q, and every channel outside
 // the result's Q range holds 0, no data (QiQMadeOf keeps the channels within it), so nothing
-// of an earlier Q*i(Q) outlives it. Refused (the curve as it was) when the result's Q values
-// do not rise or meet no channel.
+// of an earlier Q*i(Q) outlives it, not even what it was calculated from: only Q*i(Q) windowed
+// itself stays made of its distribution; of any other operand it is made of none. Refused
+// (the curve and its record as they were) when the result's Q values do not rise or meet no
+// channel.
 bool StoreQiQ(const MathOperand& a, const std::string& entry) {
   if (Rdim < 1 || !QAxis.IsAllocated() || QAxis.LBound() > 1 || QAxis.UBound() < Rdim) {
     MsgBox("Q*i(Q) is kept on the channels of a distribution: integrate a calibrated pattern first.");
@@ -160,6 +162,7 @@ bool StoreQiQ(const MathOperand& a, const std::string& entry) {
   QiQCurve.Extreme2 = mn;
   QiQMadeOf.First = static_cast<int16_t>(span.First + 1);
   QiQMadeOf.Last = static_cast<int16_t>(span.Last + 1);
+  if (entry != "Qi(Q)") QiQMadeOf.Source = kQiQOfNoDistribution;
   ProjectChanged = true;  // Q*i(Q) is saved with the project
   if (!QiQCurve.Present) {
     // A Q*i(Q) made here first: the chart shows it and offers the steps on it.

@@ -1193,6 +1193,7 @@ bool KnownChoice(const std::string& v, ChoiceKind kind, int16_t memories) {
   const std::vector<std::string>& channels = ChannelChoices(kind);
   if (std::find(channels.begin(), channels.end(), v) != channels.end()) return true;
   if (v == kDeletedMemory) return true;
+  if (kind == ChoiceKind::QiQMadeOf && v == kQiQOfNoDistribution) return true;
   const int k = ChosenMemory(v, kind);
   return k >= 1 && k <= memories;
 }
@@ -1280,8 +1281,8 @@ void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere
   }
   settleWithBlock(e.qiqSource, "[QiQ]", kQiQSourceLine, ChoiceKind::QiQ, "distribution Q*i(Q) is calculated from");
   settleWithBlock(e.peakSearched, "[Peaks]", kPeakSearchLine, ChoiceKind::Other, "distribution searched for peaks");
-  // What the Q*i(Q) in hand was calculated from: nothing where it was not calculated from a
-  // distribution (the arithmetic window stores one), and a file of an older writer, which
+  // What the Q*i(Q) in hand was calculated from: kQiQOfNoDistribution where it was not
+  // calculated from a distribution (the arithmetic window stores one), and a file of an older writer, which
   // does not hold it, has it calculated from the source its block names, as settled above.
   if (e.qiqMadeOf.value) {
     if (e.qiqMadeOf.line == 0) {

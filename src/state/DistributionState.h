@@ -64,12 +64,16 @@ inline DistributionCurve BaseLineCurve, StructureFactorCurve, QiQCurve, QiQPrime
 // overwrites QiQSource, not this; empty where none is recorded: QiQSource is taken), and the
 // channels First..Last where Q*i(Q), i(Q), S(Q) and the direct-beam correction hold data
 // (Last 0 where none are recorded: every channel). Outside them they hold 0 (S(Q) 1), which
-// is no data. Q*i'(Q) and the base line are curves over every channel.
+// is no data. Q*i'(Q) and the base line are curves over every channel. A Q*i(Q) that the
+// arithmetic window stored of another operand than Q*i(Q) itself was calculated from no
+// distribution: its source is kQiQOfNoDistribution, and no road takes a measured intensity
+// for it.
 struct QiQOrigin {
   std::string Source;
   int16_t First = 1, Last = 0;
 };
 inline QiQOrigin QiQMadeOf;
+inline constexpr char kQiQOfNoDistribution[] = "No Distribution";
 inline double RoNull = 50, RNull = 0.1;
 inline bool RoNullPickFlag = false;
 
