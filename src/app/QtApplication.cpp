@@ -11,6 +11,7 @@
 #include "chart/ChartDialogs.h"
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
+#include "chart/frmChart.h"
 #include "chart/frmTitleChange.h"
 #include "distribution/QtMemoryCommands.h"
 #include "fitting/QtFitCommands.h"
@@ -58,10 +59,13 @@ void InstallWindowServices() {
   ShellServices.OnANewProject = OnTheStoresOfANewProject;  // a project read as a new project
   ShellServices.ForgetWorkOfPictureBefore = ForgetWorkOfPictureBefore;  // a picture loaded into the project
   // The windows left open over an opening: before the work in hand goes, the options window
-  // puts back what its controls stored for it, as its Cancel does; once the opening has ended,
-  // it shows the work in hand. The grey-level histogram (with its axis dialog, as by its close
-  // box) and the chart title dialog show the picture and the curves that go: they close.
+  // puts back what its controls stored for it, as its Cancel does, and every frame waiting on
+  // the distribution chart ends as its Cancel does (a picture loaded into the project keeps the
+  // project, and no reset ends them); once the opening has ended, it shows the work in hand.
+  // The grey-level histogram (with its axis dialog, as by its close box) and the chart title
+  // dialog show the picture and the curves that go: they close.
   ShellServices.LeaveWorkInWindows = [] {
+    if (frmChart* c = LoadedInstance<frmChart>()) c->CancelFramesWaiting();
     if (frmOptions* o = LoadedInstance<frmOptions>()) o->LeaveWorkInHand();
     UnloadInstance<frmHistogram>();
     UnloadInstance<frmTitleChange>();

@@ -1216,6 +1216,24 @@ void frmChart::CmdRefine_Click() {
   }
 }
 
+void frmChart::CancelFramesWaiting() {
+  // The background frame has its own end (as its Cancel, the points it changed put back).
+  if (EndBackgroundSelection) EndBackgroundSelection();
+  const std::pair<QGroupBox*, QPushButton*> frames[] = {
+      {FrmSpline, CmdCancelSpline},          {FrmPolyFit, CmdCancelPolySelection},
+      {FrmDecayWindow, CmdCancelDecay},      {FrmSelect, CmdCancelCalibrate},
+      {FrmAmorphousDefinition, CmdCancelAmorphous}, {FrmPB, CmdCancelRefine},
+  };
+  // Each Cancel as a click on its button runs it (pressed, released, clicked: a correction's
+  // frame tells its Cancel by the press), also where a step of the frame has it disabled.
+  for (const auto& [frame, cancel] : frames)
+    if (!frame->isHidden()) {
+      emit cancel->pressed();
+      emit cancel->released();
+      emit cancel->clicked(false);
+    }
+}
+
 void frmChart::CmdReselect_Click() { Trapped("CmdReselect_Click", ": ", [this] { GetManualPositions(); }); }
 
 void frmChart::CmdCancelRefine_Click() {

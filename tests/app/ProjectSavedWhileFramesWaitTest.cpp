@@ -6,7 +6,8 @@
 // Cancel leaves it, not the frame's view; the save changes no store, the frame goes on waiting
 // with its picks, and its OK then does what it does without the save. The OK after such a
 // save, and every result of the arithmetic window, counts as work not saved: leaving the
-// program asks to save it.
+// program asks to save it. A picture loaded into the project ends every frame as its Cancel
+// does.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -402,6 +403,64 @@ TEST_F(ProjectSavedWhileFramesWait, CancelOnTheSavesProgressCancelsTheSave) {
     Leave(f, f.cancel);
     plat.answerUnscripted = false;
   }
+}
+
+// A picture loaded into the project ("Keep present Project and Load a new picture into it",
+// from the pattern or the distribution window) while a frame waits on the chart: the frame ends
+// as its Cancel ends it, and the work and the project saved are those of the frame cancelled
+// first, then the picture loaded.
+TEST_F(ProjectSavedWhileFramesWait, APictureLoadedIntoTheProjectEndsTheFrameAsItsCancel) {
+  const std::string project = TempDir() + "work.qve", during = TempDir() + "during.qve",
+                    after = TempDir() + "after.qve";
+  MakeWork(project);
+  if (HasFatalFailure()) return;
+  std::vector<Bytes> rows = RingRows();
+  for (Bytes& row : rows)
+    for (auto& b : row)
+      if (b == 250) b = 200;
+  const std::string picture = Write("ring2.bmp", MakeBmp(kSide, kSide, rows, IdentityPalette()));
+  const struct {
+    const char* name;
+    std::function<QAction*()> command;
+  } roads[] = {
+      {"the pattern window", [this] { return Pattern("mnuFileLoadInto"); }},
+      {"the distribution window", [this] { return Chart("mnuFileLoadInto"); }},
+  };
+  const auto loadInto = [&](const auto& road) {
+    plat.AnswerFile(picture, 1, "Open");
+    plat.answerUnscripted = true;  // its questions answered as they come
+    road.command()->trigger();
+    plat.answerUnscripted = false;
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+  };
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  for (const WaitingFrame& f : WaitingFrames())
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(f.name) + ", from " + road.name);
+      OpenAndWait(f, project, during);
+      if (HasFatalFailure()) return;
+      plat.answerUnscripted = true;
+      (fChart->*f.cancel)->click();
+      plat.answerUnscripted = false;
+      loadInto(road);
+      // The arithmetic window left afterwards, in both runs.
+      plat.answerUnscripted = true;
+      Leave(f, f.cancel);
+      plat.answerUnscripted = false;
+      const std::string cancelledFirst = work(), cancelledFirstFile = Saved(after);
+
+      OpenAndWait(f, project, during);
+      if (HasFatalFailure()) return;
+      loadInto(road);
+      EXPECT_FALSE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame waits over the new picture";
+      // Its Cancel, were it still there, would put back the work on the picture that went.
+      plat.answerUnscripted = true;
+      Leave(f, f.cancel);
+      plat.answerUnscripted = false;
+      EXPECT_EQ(StoreTextDifferences(work(), cancelledFirst), "");
+      const std::string file = Saved(after);
+      EXPECT_TRUE(file == cancelledFirstFile) << StoreTextDifferences(file, cancelledFirstFile);
+    }
 }
 
 }  // namespace
