@@ -183,17 +183,7 @@ class FramesBesideMemoryCommands : public FramesOnTheChartTest {
   // 1 a file of twice Gross and memory 2 a copy of Q*i(Q), Gross and the memories shown, saved
   // as `two`; with Gross copied into memories 3 to 5 saved as `five`.
   void TwoMemoriesAndFive(const std::string& two, const std::string& five) {
-    OpenFromFileMenu(WriteRingBmp());
-    CalibrateAndIntegrate();
-    ASSERT_TRUE(GrossExistFlag);
-    plat.answerUnscripted = true;
-    BackgroundPicked();
-    fChart->CmndOKBKG->click();
-    plat.answerUnscripted = false;
-    ASSERT_TRUE(BKGExistFlag);
-    QiQFrom("Gross", Rdim / 2, {});
-    if (HasFatalFailure()) return;
-    QiQPrime();
+    RingWithBackgroundAndQiQ();
     if (HasFatalFailure()) return;
     plat.answerUnscripted = true;
     LoadFile(ScaledGrossFile(2), 1);

@@ -54,17 +54,7 @@ class FramesOverEachOther : public FramesOnTheChartTest {
   // The ring picture with a straight background fitted, Q*i(Q) of Gross with Q*i'(Q), memory 1
   // a file of twice Gross, Gross and the memories shown, saved as `project`.
   void MakeWork(const std::string& project) {
-    OpenFromFileMenu(WriteRingBmp());
-    CalibrateAndIntegrate();
-    ASSERT_TRUE(GrossExistFlag);
-    plat.answerUnscripted = true;
-    BackgroundPicked();
-    fChart->CmndOKBKG->click();
-    plat.answerUnscripted = false;
-    ASSERT_TRUE(BKGExistFlag);
-    QiQFrom("Gross", Rdim / 2, {});
-    if (HasFatalFailure()) return;
-    QiQPrime();
+    RingWithBackgroundAndQiQ();
     if (HasFatalFailure()) return;
     const std::string twice = TempDir() + "twice_k-Gross.dat";
     WriteScaledGross(twice, "twice_k-Gross.dat", 2);

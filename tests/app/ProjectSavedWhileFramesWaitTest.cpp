@@ -59,17 +59,7 @@ class ProjectSavedWhileFramesWait : public FramesOnTheChartTest {
   // a file of twice Gross (or, without `memory`, no compare memory), Gross and the memories
   // shown, saved as `project`.
   void MakeWork(const std::string& project, bool memory = true) {
-    OpenFromFileMenu(WriteRingBmp());
-    CalibrateAndIntegrate();
-    ASSERT_TRUE(GrossExistFlag);
-    plat.answerUnscripted = true;
-    BackgroundPicked();
-    fChart->CmndOKBKG->click();
-    plat.answerUnscripted = false;
-    ASSERT_TRUE(BKGExistFlag);
-    QiQFrom("Gross", Rdim / 2, {});
-    if (HasFatalFailure()) return;
-    QiQPrime();
+    RingWithBackgroundAndQiQ();
     if (HasFatalFailure()) return;
     if (!memory) {
       ShowGrossToo();

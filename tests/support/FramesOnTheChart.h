@@ -61,6 +61,21 @@ class FramesOnTheChartTest : public QiQWindowsTest {
     Choose(fChart->LstFitBKGTo, "Gross");
     for (int c : {40, 60, 250}) DoubleClickOnCurve("Gross", c);
   }
+  // The ring picture integrated, a straight background fitted to the points picked, and
+  // Q*i(Q) of Gross with its Q*i'(Q): the work every frame can be opened on.
+  void RingWithBackgroundAndQiQ() {
+    OpenFromFileMenu(WriteRingBmp());
+    CalibrateAndIntegrate();
+    ASSERT_TRUE(GrossExistFlag);
+    plat.answerUnscripted = true;
+    BackgroundPicked();
+    fChart->CmndOKBKG->click();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(BKGExistFlag);
+    QiQFrom("Gross", Rdim / 2, {});
+    if (HasFatalFailure()) return;
+    QiQPrime();
+  }
 
   // Every frame that waits on the distribution chart: the command that opens it, the picks
   // made on it once open, the buttons that end it.
