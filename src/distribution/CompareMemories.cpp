@@ -536,16 +536,28 @@ void DeleteCompareMemory(int16_t k) {
   }
 }
 
+namespace {
+
+// The stores of the compare memories (their arrays in their shape, names, counts, extremes,
+// legends and flags), kept as they are now.
+using MemoryStoresKept = StoresKept<VbArray2<double>, VbArray2<double>, VbArray2<double>, VbArray<int16_t>,
+                                    VbArray<std::string>, VbArray<std::string>, VbArray<double>, VbArray<double>,
+                                    VbArray<PropertiesOfACurve>, int16_t, int16_t, bool, int16_t, bool, std::string>;
+std::shared_ptr<MemoryStoresKept> KeepMemoryStores() {
+  return std::make_shared<MemoryStoresKept>(CompareX, CompareI, CompareSigma, NPointsInMemory, MemoryTitle, MemoryName,
+                                            MemoryMax, MemoryMin, MemoryProperties, NCompareMemories,
+                                            NextCompareMemory, CompareMemoryFree, CompareRdim, ShowCompareMemories,
+                                            CopyFrom);
+}
+
+}  // namespace
+
 std::function<void()> KeepCompareMemories() {
-  using Kept = StoresKept<VbArray2<double>, VbArray2<double>, VbArray2<double>, VbArray<int16_t>,
-                          VbArray<std::string>, VbArray<std::string>, VbArray<double>, VbArray<double>,
-                          VbArray<PropertiesOfACurve>, int16_t, int16_t, bool, int16_t, bool, bool, std::string>;
-  const auto kept = std::make_shared<Kept>(CompareX, CompareI, CompareSigma, NPointsInMemory, MemoryTitle, MemoryName,
-                                           MemoryMax, MemoryMin, MemoryProperties, NCompareMemories, NextCompareMemory,
-                                           CompareMemoryFree, CompareRdim, ShowCompareMemories, ProjectChanged,
-                                           CopyFrom);
-  return [kept] {
+  const auto kept = KeepMemoryStores();
+  const bool changed = ProjectChanged;
+  return [kept, changed] {
     kept->PutBack();
+    ProjectChanged = changed;
     RefreshShowCheckBoxes();
     Redraw();
     RefreshMemoryMenus();
@@ -553,12 +565,7 @@ std::function<void()> KeepCompareMemories() {
 }
 
 std::function<std::function<void()>()> CompareMemoriesToSetAside() {
-  using Kept = StoresKept<VbArray2<double>, VbArray2<double>, VbArray2<double>, VbArray<int16_t>,
-                          VbArray<std::string>, VbArray<std::string>, VbArray<double>, VbArray<double>,
-                          VbArray<PropertiesOfACurve>, int16_t, int16_t, bool, int16_t, bool, std::string>;
-  const auto kept = std::make_shared<Kept>(CompareX, CompareI, CompareSigma, NPointsInMemory, MemoryTitle, MemoryName,
-                                           MemoryMax, MemoryMin, MemoryProperties, NCompareMemories, NextCompareMemory,
-                                           CompareMemoryFree, CompareRdim, ShowCompareMemories, CopyFrom);
+  const auto kept = KeepMemoryStores();
   return [kept] {
     kept->Swap();
     return std::function<void()>([kept] { kept->Swap(); });
