@@ -59,7 +59,15 @@ class FramesOnTheChartTest : public QiQWindowsTest {
     Choose(fChart->LstBKGShape, "Polinomial");
     fChart->LstN_orderBKG->setCurrentRow(0);
     Choose(fChart->LstFitBKGTo, "Gross");
-    for (int c : {40, 60, 250}) DoubleClickOnCurve("Gross", c);
+    PickThreeBackgroundPoints();
+  }
+  // Three points of Gross double-clicked in the open background frame, each on a channel the
+  // curve has (the last but one lies beyond the ring picture's corners, at 0), so that each is
+  // listed.
+  static void PickThreeBackgroundPoints() {
+    ASSERT_LE(181, Rdim) << "the points lie beyond the curve";
+    for (int c : {40, 60, 181}) DoubleClickOnCurve("Gross", c);
+    ASSERT_EQ(fChart->LstBKGX->count(), 3) << "not every point picked was taken";
   }
   // The ring picture integrated, a straight background fitted to the points picked, and
   // Q*i(Q) of Gross with its Q*i'(Q): the work every frame can be opened on.
@@ -125,7 +133,7 @@ class FramesOnTheChartTest : public QiQWindowsTest {
            Choose(fChart->LstBKGShape, "Polinomial");
            fChart->LstN_orderBKG->setCurrentRow(0);
            Choose(fChart->LstFitBKGTo, "Gross");
-           for (int c : {40, 60, 250}) DoubleClickOnCurve("Gross", c);
+           PickThreeBackgroundPoints();
          }},
         {"the peak and valley of the centre refinement", &frmChart::FrmPB, &frmChart::CmdRefine,
          &frmChart::CmdCancelRefine, [this] { Chart("mnuProcessRefine")->trigger(); },
