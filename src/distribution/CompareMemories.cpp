@@ -554,10 +554,10 @@ std::shared_ptr<MemoryStoresKept> KeepMemoryStores() {
 
 std::function<void()> KeepCompareMemories() {
   const auto kept = KeepMemoryStores();
-  const bool changed = ProjectChanged;
-  return [kept, changed] {
+  // Whether the work counts as saved is not put back: work done since beside the memories
+  // (a marker added, G(r) calculated) stays to be saved.
+  return [kept] {
     kept->PutBack();
-    ProjectChanged = changed;
     RefreshShowCheckBoxes();
     Redraw();
     RefreshMemoryMenus();

@@ -74,8 +74,8 @@ void FollowMemoryDeletion(std::string& name, int16_t k, int16_t count);
 // it chose by number until the frame's OK, follows it.
 inline std::function<void(int16_t deleted, int16_t count)> MemoryDeletedHook;
 // The compare memories as they are now; the function returned puts them back whole (the
-// arrays in their shape, the names, counts, extremes, legends and flags, the project's
-// changed state) and redraws the chart and its memory menus.
+// arrays in their shape, the names, counts, extremes, legends and flags) and redraws the
+// chart and its memory menus. Whether the work counts as saved stays as it is then.
 std::function<void()> KeepCompareMemories();
 // The compare memories as they are now, for a project written later without what was made
 // since: called, it gives the stores back what they hold now, without drawing, and returns

@@ -130,7 +130,7 @@ bool frmMath::QueryUnload() {
   // as by its own Cancel (its OK would find no calculation to run).
   if (!QuitInProgress) CancelFramesOnTheChart();
   // Leaving without a calculation changes nothing: the empty memory the opening made for
-  // the lists goes again, with the chart and the project's changed state as they were.
+  // the lists goes again, with the chart as it was (it never marked the project changed).
   // The memories are put back as they were, not emptied by a deletion: that left arrays of
   // one point and the name "Empty" where there were none.
   FrameEndedWithoutResult();
@@ -238,8 +238,13 @@ void frmMath::InitLists() {
   const bool none = NCompareMemories == 0;
   std::function<void()> putBack = none && !madeEmptyMemory_ ? KeepCompareMemories() : nullptr;
   std::function<std::function<void()>()> setAside = putBack ? CompareMemoriesToSetAside() : nullptr;
+  const bool changed = ProjectChanged;
   const MathLists l = BuildMathLists();
   if (none && NCompareMemories == 1 && !madeEmptyMemory_) {
+    // The empty memory is the window's own, for its lists, and no work of the user's: the work
+    // counts as saved or not as before; whatever is done while it stands is to be saved, also
+    // after the Cancel that takes it away.
+    ProjectChanged = changed;
     madeEmptyMemory_ = true;
     putBackMemories_ = std::move(putBack);
     // A project saved while the window or a frame of its calculation is open holds the

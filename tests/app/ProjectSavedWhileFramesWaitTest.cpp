@@ -221,6 +221,68 @@ TEST_F(ProjectSavedWhileFramesWait, TheArithmeticWindowsEmptyMemoryIsNotSaved) {
   }
 }
 
+// The arithmetic window opened on the project without compare memories (alone, or with the
+// frame of its spline, polynomial or window begun and picked on), a command of the distribution
+// window run beside it (none, a marker from an EDM file, G(r)), then the frame and the window
+// cancelled: the window's empty memory goes, and where the project saved afterwards differs
+// from the one saved before (the command's work), the work counts as not saved and File > Exit
+// asks to save it; the window left alone leaves it saved.
+TEST_F(ProjectSavedWhileFramesWait, WorkBesideTheArithmeticWindowStaysToBeSavedAfterItsCancel) {
+  const std::string project = TempDir() + "bare.qve", before = TempDir() + "before.qve",
+                    after = TempDir() + "after.qve", edm = TempDir() + "gold.edm";
+  MakeWork(project, false);
+  if (HasFatalFailure()) return;
+  std::ofstream(edm, std::ios::binary)
+      << "\"Quorvane\",\" V_1.0.0\",\"gold\"\r\n2.3546,100,\"(1 1 1)\"\r\n2.0391,52.1,\"(2 0 0)\"\r\n";
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } commands[] = {
+      {"nothing beside", [] {}},
+      {"a marker from an EDM file beside",
+       [this, &edm] {
+         plat.AnswerFile(edm, 2, "Open");
+         Chart("mnuMarkerAddEDM")->trigger();
+       }},
+      {"G(r) beside", [this] { Chart("mnuProcessGr")->trigger(); }},
+  };
+  std::vector<std::optional<WaitingFrame>> frames = {std::nullopt};
+  for (const WaitingFrame& f : WaitingFrames())
+    if (std::string(f.name).rfind("the arithmetic's", 0) == 0) frames.emplace_back(f);
+  ASSERT_EQ(frames.size(), 4u);
+  for (const auto& f : frames)
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(f ? f->name : "the window alone") + ", " + c.name);
+      Open(project);
+      const std::string file = Saved(before);
+      ASSERT_FALSE(ProjectChanged);
+      plat.answerUnscripted = true;
+      if (f) {
+        f->Open();
+      } else {
+        Chart("mnuMath")->trigger();
+      }
+      plat.answerUnscripted = false;
+      if (HasFatalFailure()) return;
+      ASSERT_NE(fMath, nullptr);
+      ASSERT_EQ(NCompareMemories, 1) << "the window made no memory for its lists";
+      if (f) ASSERT_TRUE((fChart->*f->frame)->isVisibleTo(fChart)) << "the frame did not open";
+      plat.answerUnscripted = true;
+      c.run();
+      if (f) Leave(*f, f->cancel);
+      if (fMath) fMath->CmdCancelMath->click();
+      plat.answerUnscripted = false;
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_EQ(NCompareMemories, 0);
+      const bool changed = ProjectChanged;
+      const bool asked = ExitAsksToSave();
+      const bool work = Saved(after) != file;
+      EXPECT_EQ(work, std::string(c.name) != "nothing beside");
+      EXPECT_EQ(changed, work) << "the work counts as saved: " << changed;
+      EXPECT_EQ(asked, work) << "Exit asked to save: " << asked;
+    }
+}
+
 // The OK of every frame after a save while it waited: where it changes what the file holds, the
 // work counts as not saved, and File > Exit asks to save it.
 TEST_F(ProjectSavedWhileFramesWait, TheOkAfterTheSaveLeavesWorkToBeSaved) {
