@@ -20,6 +20,7 @@
 #include "app/QtShell.h"
 #include "app/QtWindowFront.h"
 #include "chart/ChartWindows.h"
+#include "chart/FramesWaiting.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/QuietEvents.h"
@@ -44,6 +45,7 @@
 #include "state/ProcessVariables.h"
 #include "state/RadialState.h"
 #include "state/ChartState.h"
+#include "state/DistributionState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
@@ -150,6 +152,14 @@ void ShowCursorWindow() {
   fCursor->ShowInFront();
 }
 
+// A command that ends in the integration of a distribution in hand is refused before it
+// changes anything while a frame waits on the chart for picks made on that distribution
+// (the integration itself refuses too); the background points, which it ends as their
+// Cancel, do not refuse it.
+bool IntegrationRefusedOverAFrame() {
+  return GrossExistFlag && !BKGSelectionActive && AFrameWaitsOnTheChart();
+}
+
 // A centre or an ellipse fixed while a distribution exists is integrated at once, so that the
 // distribution, its title and the project never name a centre the curves were not made about.
 void IntegrateWhereADistributionExists() {
@@ -249,7 +259,7 @@ void ConnectControls(FrmSAED* w) {
   QObject::connect(w->CmdBackToLAstCenter, &QPushButton::clicked, w, [w] { CmdBackToLAstCenter_Click(w); });
   QObject::connect(w->CmdRestoreCircle, &QPushButton::clicked, w, [w, pending] {
     try {
-      if (RefusedWhileCursorActive()) return;
+      if (RefusedWhileCursorActive() || IntegrationRefusedOverAFrame()) return;
       KeepEllipseBeforeChange();
       RestoreCircle();
       InitEllipsis();
@@ -386,6 +396,7 @@ void ConnectEllipseMenu(FrmSAED* w) {
   }
   ConnectCommand(item, w, [w] {
     try {
+      if (IntegrationRefusedOverAFrame()) return;
       const ReferenceEllipse before = EllipseInUse();
       if (!GetEllipseParameters()) return;
       w->RefreshSAEDControls();
@@ -541,6 +552,10 @@ void Corr_Stop() {
   stopping = false;
   if (refined && !QuitInProgress) {
     try {
+      // The stop cannot be refused (the cursor's window closed ends it too): a frame waiting on
+      // the chart for picks made on the distribution it replaces ends first, as its Cancel.
+      if (GrossExistFlag && CurrentPictureInfo.BmpVersionReadyFlag)
+        if (frmChart* c = LoadedInstance<frmChart>()) c->CancelFramesWaiting();
       IntegrateWhereADistributionExists();
     } catch (const std::exception& e) {
       ShowError("Corr_Stop", ": ", e);

@@ -5,6 +5,7 @@
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
+#include "chart/FramesWaiting.h"
 #include "chart/CurveCatalogue.h"
 #include "common/LongOperation.h"
 #include "common/CommonState.h"
@@ -133,6 +134,14 @@ void IntegrateChangedEllipse(const ReferenceEllipse& before) {
 
 void CalcDistr(bool refineCentre, std::optional<bool> preprocessingOnly, const ReferenceEllipse* ellipseBefore) {
   EndBackgroundSelectionFirst();
+  // Any other frame waiting on the chart for the user's picks was opened on the distribution
+  // in hand and calculates from it at its OK: the new one would leave its picks on curves
+  // gone. The road refuses, naming the frame, which the user ends with its own buttons; an
+  // ellipse changed by hand goes back to the one the distribution was made with.
+  if (AFrameWaitsOnTheChart()) {
+    if (ellipseBefore) UseEllipse(*ellipseBefore);
+    return;
+  }
   // From the start to the first graph (or the pick of peak and valley) one pass.
   PassScope pass;
   std::optional<IntegrationKept> kept;

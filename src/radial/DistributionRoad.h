@@ -42,6 +42,8 @@ float LargestCornerDistance(double cx, double cy, int width, int height);
 // and cleared, the windows disabled, Radial_Core, then the windows enabled and the chart
 // drawn (unless a peak-and-valley picking was opened or the road was cancelled).
 // With `ellipseBefore` the ellipse a cancel puts back is that one, not the ellipse in use.
+// Refused in words, with that ellipse put back, while a frame waits on the distribution chart
+// for the user's picks (AFrameWaitsOnTheChart).
 void CalcDistr(bool refineCentre, std::optional<bool> preprocessingOnly,
                const ReferenceEllipse* ellipseBefore = nullptr);
 

@@ -30,6 +30,7 @@
 #include "radial/RingStatistics.h"
 #include "radial/Sectors.h"
 #include "state/BackgroundState.h"
+#include "state/DistributionState.h"
 #include "state/PatternState.h"
 #include "state/ProcessVariables.h"
 
@@ -130,8 +131,11 @@ void RegisterRadialWindows() {
   };
   h.HideBackgroundAndSelectFrames = [] {
     if (!fChart) return;
-    // A selection of background points ends as its Cancel does, before the new distribution.
+    // A selection of background points ends as its Cancel does, before the new distribution;
+    // so do a calibration's picks: hidden with its pair still counted, every frame begun later
+    // would be refused with no button on screen to end it.
     if (EndBackgroundSelection) EndBackgroundSelection();
+    if (CalibrFlag || CalibrToMemoryFlag) fChart->CmdCancelCalibrate->click();
     fChart->FrmBkg->hide();
     fChart->FrmSelect->hide();
   };

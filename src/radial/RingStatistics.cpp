@@ -255,8 +255,9 @@ void RingStatisticCommand(RingStatistic which, const char* name) {
   try {
     UserAbort = false;
     ErrorOccurred = false;
-    IntegrationInProgress = true;
+    // The frames it hides end before the command begins.
     CallRadialHook(RadialHooks.HideBackgroundAndSelectFrames);
+    IntegrationInProgress = true;
     CallRadialHook(RadialHooks.BusyPointer, true);
     busy = true;
     // The curve, its flags and the chart as they were, for a cancel in the drawing of the new

@@ -51,25 +51,7 @@ class FramesOverEachOther : public FramesOnTheChartTest {
     }
     return kept;
   }
-  // The ring picture with a straight background fitted, Q*i(Q) of Gross with Q*i'(Q), memory 1
-  // a file of twice Gross, Gross and the memories shown, saved as `project`.
-  void MakeWork(const std::string& project) {
-    RingWithBackgroundAndQiQ();
-    if (HasFatalFailure()) return;
-    const std::string twice = TempDir() + "twice_k-Gross.dat";
-    WriteScaledGross(twice, "twice_k-Gross.dat", 2);
-    plat.answerUnscripted = true;
-    plat.AnswerFile(twice, 1, "Open");
-    fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
-    plat.answerUnscripted = false;
-    ASSERT_EQ(NCompareMemories, 1);
-    Chart("mnuShowSelect")->trigger();
-    ASSERT_NE(fShow, nullptr);
-    if (!fShow->Check1[0]->isChecked()) fShow->Check1[0]->click();
-    fShow->CmdOKShow->click();
-    ASSERT_TRUE(ShowGross);
-    Saved(project);
-  }
+  void MakeWork(const std::string& project) { RingWithAMemorySaved(project); }
   // Whether the user can choose `a`: it and every menu above it enabled.
   static bool Offered(QAction* a) {
     if (!a || !a->isEnabled()) return false;

@@ -16,10 +16,12 @@
 
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
+#include "chart/frmShow.h"
 #include "distribution/QiQWindowsFixture.h"
 #include "distribution/frmMath.h"
 #include "state/SplineState.h"
 #include "support/CurveClick.h"
+#include "support/ScaledGross.h"
 
 namespace qv::test {
 
@@ -83,6 +85,25 @@ class FramesOnTheChartTest : public QiQWindowsTest {
     QiQFrom("Gross", Rdim / 2, {});
     if (HasFatalFailure()) return;
     QiQPrime();
+  }
+  // The same with memory 1 a file of twice Gross, Gross and the memories shown, saved as
+  // `project`: every frame opens on it.
+  void RingWithAMemorySaved(const std::string& project) {
+    RingWithBackgroundAndQiQ();
+    if (HasFatalFailure()) return;
+    const std::string twice = TempDir() + "twice_k-Gross.dat";
+    WriteScaledGross(twice, "twice_k-Gross.dat", 2);
+    plat.answerUnscripted = true;
+    plat.AnswerFile(twice, 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
+    plat.answerUnscripted = false;
+    ASSERT_EQ(NCompareMemories, 1);
+    Chart("mnuShowSelect")->trigger();
+    ASSERT_NE(fShow, nullptr);
+    if (!fShow->Check1[0]->isChecked()) fShow->Check1[0]->click();
+    fShow->CmdOKShow->click();
+    ASSERT_TRUE(ShowGross);
+    Saved(project);
   }
 
   // Every frame that waits on the distribution chart: the command that opens it, the picks
