@@ -1215,12 +1215,17 @@ void FrmSAED::HintFollowsTheWork() {
 
 void FrmSAED::mnuFileSaveWorking_Click() {
   auto& info = CurrentPictureInfo;
+  // The project suffix only proposes the name in the dialog: a save not carried out (the
+  // calculators' question answered No, the dialog cancelled, a write that failed) leaves the
+  // project's name as it was.
+  const FileNameParts named = info.EnvironmentFile;
   try {
     const std::string& text = info.ExperimentalInfo.ProjectSuffix;
     if (info.EnvironmentFile.Name == info.InputFile.Name && !text.empty())
       info.EnvironmentFile.Name = text + "_" + info.EnvironmentFile.Name;
-    SaveProjectFromPatternWindows();
+    if (!SaveProjectFromPatternWindows()) info.EnvironmentFile = named;
   } catch (const std::exception& e) {
+    info.EnvironmentFile = named;
     MsgBox(ErrorMessageText("mnuFileSaveWorking_Click", ": ", ErrNumber(e), ErrDescription(e), false) + " : " +
            InformDeveloperText);
   }

@@ -276,13 +276,13 @@ int16_t FFTSizeForPicture(int width, int height) {
   return static_cast<int16_t>(width);
 }
 
-void SaveProjectFromPatternWindows() {
+bool SaveProjectFromPatternWindows() {
   if (NCrystCalc >= 2 &&
       MsgBox(std::string("There are more than one active CrystCalc") + kCrLf +
                  "Results of only one can be saved correctly" + kCrLf + "Continue?",
              MsgButtons::YesNo) == MsgResult::No)
-    return;
-  if (ShellServices.SaveTextQVEnvironment) ShellServices.SaveTextQVEnvironment();
+    return false;
+  return ShellServices.SaveTextQVEnvironment && ShellServices.SaveTextQVEnvironment();
 }
 
 }  // namespace qv

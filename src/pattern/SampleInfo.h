@@ -110,7 +110,8 @@ int16_t FFTSizeForPicture(int width, int height);
 
 // "Save Project" of the pattern and sample-information windows: with two or more crystal
 // calculators open, "There are more than one active CrystCalc ... Continue?" and nothing
-// on No; then the project is written through the shell. Failures reach the caller.
-void SaveProjectFromPatternWindows();
+// on No; then the project is written through the shell. Failures reach the caller. True
+// when the project was written.
+bool SaveProjectFromPatternWindows();
 
 }  // namespace qv
