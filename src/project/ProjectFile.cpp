@@ -1379,6 +1379,10 @@ namespace {
 
 // The first version whose files hold every picture position in the one picture measure.
 constexpr std::array<double, 3> kOneMeasureVersion{1, 0, 1};
+// The first version that writes every value of this version's blocks: the blocks of a file of an
+// earlier one may end before the values added since; one of this version's layout that ends
+// before its last value, or holds more, has a count that does not match its list.
+constexpr std::array<double, 3> kThisLayoutVersion{1, 0, 0};
 
 // A version number as the messages show it: whole numbers joined by points.
 std::string VersionText(double major, double minor, const std::optional<double>& revision) {
@@ -1432,8 +1436,10 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
     const std::array<double, 3> ownParts{static_cast<double>(QV_VERSION_MAJOR), static_cast<double>(QV_VERSION_MINOR),
                                          static_cast<double>(QV_VERSION_REVISION)};
     into.picksDrawnMeasure = fileParts < kOneMeasureVersion;
-    // The layout of the blocks is the writer's own, revision included.
-    b.Cursor().SetWriter(fileParts < ownParts ? -1 : fileParts > ownParts ? 1 : 0);
+    // The layout of the blocks is the writer's own: that of a version before 1.0.0 holds fewer
+    // values, that of 1.0.0 the values of this version, that of a newer one (revision included)
+    // may hold more.
+    b.Cursor().SetWriter(fileParts < kThisLayoutVersion ? -1 : fileParts > ownParts ? 1 : 0);
     // The user is told of another major or minor number only: a revision changes no version.
     const std::array<double, 2> file{fileMajor, fileMinor}, own{ownParts[0], ownParts[1]};
     const std::string version = VersionText(fileMajor, fileMinor, re);

@@ -204,11 +204,12 @@ class ProjectCursor {
   // first one makes the note, the others are counted in it.
   void Note(const std::string& kind, std::string text);
   std::vector<std::string> TakeNotes();
-  // The version of the program that wrote the file against this one's (revision included),
-  // once [Program] has been read: below 0 an older one, 0 this one, above 0 a newer one. Every
-  // version writes its number first: a file that names none (without [Program], or with one
-  // that holds no version) is read as one of this version, its counts checked against their
-  // lists as in such a file.
+  // The layout of the blocks of the file against this version's, once [Program] has been read:
+  // below 0 an older one (of a version that wrote fewer values), 0 this one (of this version,
+  // or of an older one that writes every value this one does), above 0 a newer one (revision
+  // included). Every version writes its number first: a file that names none (without
+  // [Program], or with one that holds no version) is read as one of this version, its counts
+  // checked against their lists as in such a file.
   void SetWriter(int relation) noexcept { writer_ = relation; }
   int Writer() const noexcept { return writer_; }
 

@@ -2205,5 +2205,78 @@ TEST_F(DamagedProjectsTest, ASettingEveryFileBlockHoldsThatDisagreesIsNoted) {
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }
 
+// A file that 1.0.0 wrote holds every value of this version's blocks, but a count one off in it
+// was read as in the shorter file of a version before it: the list took the values after it
+// and the block ended early without a word (a mask of one rectangle counted 2 opened with a
+// rectangle (0, 4, 0, 0) made of the circle count, the spot radius and the brim, and saved it).
+// Every count of the rich project (a whole number whose change by one is refused as a count of
+// its list) one higher and one lower, in the file stamped 1.0.0 and stamped by older versions:
+// 1.0.0's copy has the outcome of this version's, the same refusal or the same notes; an older
+// version's copy is refused at the same line as this version's, unless that one is refused at
+// the end line that stands where more of the block's values are expected, where an older
+// version's shorter block may end.
+TEST_F(DamagedProjectsTest, ACountOneOffInAFileOfThisLayoutIsRefusedWhateverVersionWroteIt) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> failures;
+  size_t cases = 0;
+  ASSERT_GE(programLines_, 6u);
+  ASSERT_EQ(lines_[1], "\"Quorvane\"");
+  // The major number, minor number and revision on the three lines after the program's name.
+  const std::vector<std::array<const char*, 3>> versions = {
+      {"1", "0", "0"}, {"0", "9", "0"}, {"0", "99", "200"}, {"0", "32767", "32767"}};
+  const auto stamped = [](std::vector<std::string> lines, const std::array<const char*, 3>& v) {
+    for (size_t k = 0; k < 3; ++k) lines[2 + k] = v[k];
+    return TextOf(lines);
+  };
+  const auto said = [](const Reading& r) {
+    return (r.refused ? "refused naming line " + std::to_string(r.line) + ": " : std::string("opened: ")) + r.message;
+  };
+  size_t counts = 0;
+  for (const Block& top : blocks_) {
+    if (!top.around.empty() || top.keyword == "[Program]") continue;
+    std::vector<size_t> at;
+    const std::vector<std::string> prefix = Prefix(top, at);
+    for (size_t i = top.first + 1; i < top.last; ++i) {
+      if (top.keyword == "[DSMemories]" && i - top.first > 8 && i + 8 < top.last) continue;
+      const size_t line = at[i] + 1;
+      const std::vector<Item> items = ItemsOf(lines_[i]);
+      for (size_t k = 0; k < items.size(); ++k) {
+        const std::string item = lines_[i].substr(items[k].at, items[k].size);
+        if (item.empty() || item.find_first_not_of("-0123456789") != std::string::npos || !IsNumber(item)) continue;
+        const long was = std::stol(item);
+        for (const long value : {was + 1, was - 1}) {
+          std::vector<std::string> damaged = prefix;
+          damaged[line - 1].replace(items[k].at, items[k].size, std::to_string(value));
+          const Reading own = Read(TextOf(damaged));
+          if (!(own.refused && (NamesCountOnLine(own.message, line) || (own.Names(line) && RefusedAsCount(own.message)))))
+            continue;
+          ++counts;
+          const std::string where = top.keyword + " file line " + std::to_string(line) + " item " +
+                                    std::to_string(k + 1) + " (" + item + ") = " + std::to_string(value);
+          // An older version's block may end where this version's must go on.
+          const bool endsEarly =
+              own.message.find("stands where more of its values are expected") != std::string::npos ||
+              own.message.find("the end line of the block stands right after it") != std::string::npos;
+          for (const auto& v : versions) {
+            ++cases;
+            const Reading r = Read(stamped(damaged, v));
+            const std::string what = where + " in a file of " + v[0] + "." + v[1] + "." + v[2] + ": ";
+            if (std::string(v[0]) == "1") {
+              if (r.refused != own.refused || r.line != own.line || r.message != own.message)
+                failures.push_back(what + said(r) + ", where in this version's " + said(own));
+            } else if (!endsEarly && (!r.refused || r.line != own.line)) {
+              failures.push_back(what + said(r) + ", where in this version's " + said(own));
+            }
+          }
+        }
+      }
+    }
+  }
+  // The counts of the mask, the lists of the curves, the markers and the calculators at least.
+  EXPECT_GE(counts, 20u);
+  EXPECT_TRUE(failures.empty()) << Report(failures, cases);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -468,11 +468,8 @@ TEST_F(ProjectPhaseBlocksTest, TheScatteringFactorsOfTheMarkersReadBack) {
   // part by part: a revision or a minor number of 100 or more is no higher minor or major number.
   const std::string own = "\"Quorvane\"\r\n" + std::to_string(QV_VERSION_MAJOR) + "\r\n" +
                           std::to_string(QV_VERSION_MINOR) + "\r\n" + std::to_string(QV_VERSION_REVISION) + "\r\n";
-  std::vector<std::string> earlier = {"0\r\n9\r\n0", "0\r\n9\r\n99", "0\r\n9\r\n100", "0\r\n99\r\n200",
-                                      "0\r\n100\r\n0", "0\r\n32767\r\n32767"};
-  if (QV_VERSION_REVISION > 0)
-    earlier.push_back(std::to_string(QV_VERSION_MAJOR) + "\r\n" + std::to_string(QV_VERSION_MINOR) + "\r\n" +
-                      std::to_string(QV_VERSION_REVISION - 1));
+  const std::vector<std::string> earlier = {"0\r\n9\r\n0",   "0\r\n9\r\n99",  "0\r\n9\r\n100",
+                                            "0\r\n99\r\n200", "0\r\n100\r\n0", "0\r\n32767\r\n32767"};
   for (const std::string& version : earlier) {
     SCOPED_TRACE(version);
     std::string older = text.substr(0, end - 10) + text.substr(end);
@@ -486,6 +483,14 @@ TEST_F(ProjectPhaseBlocksTest, TheScatteringFactorsOfTheMarkersReadBack) {
     EXPECT_EQ(Markers[2].Label[1], "(1 1 1):Au_Random");
     EXPECT_EQ(ScatterFactorChoice, 0);
     EXPECT_TRUE(plat.messages.empty());
+  }
+  // 1.0.0 writes every value of this version's block: its markers ending so have a count that
+  // does not match their list, refused as in a file of this version.
+  {
+    std::string same = text.substr(0, end - 10) + text.substr(end);
+    same.replace(13, own.size(), "\"Quorvane\"\r\n1\r\n0\r\n0\r\n");
+    Clear();
+    EXPECT_THROW(Read(same), ProjectReadError);
   }
 
   // Values that name no table: each is refused alone, with a note naming its line.
