@@ -13,6 +13,7 @@
 #include <array>
 
 #include "app/QtLayout.h"
+#include "chart/FramesWaiting.h"
 #include "common/CommonState.h"
 #include "common/StoresKept.h"
 #include "crystal/ElasticScattering.h"
@@ -23,6 +24,7 @@
 #include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
+#include "state/DistributionState.h"
 
 namespace qv {
 
@@ -86,6 +88,10 @@ void ConnectScatteringFrame(frmStructureDef* w) {
   }
 
   QObject::connect(w->CmdScatter, &QPushButton::clicked, w, [w] {
+    // The calculation may subtract from the measured distribution, stores Q*i(Q) and, with the
+    // double-scattering correction, a compare memory: beside background points picked on one
+    // of them it is refused, as the arithmetic is, and the window stays open.
+    if (BKGSelectionActive && AFrameWaitsOnTheChart()) return;
     w->HideWindow();
     DoEvents();
     // A calculation refused or failed leaves the curves' legends, their structure and the

@@ -506,8 +506,11 @@ bool frmMath::CmdApplyMath_Click() {
                            (MathOperation == "Spline" && SplineRequestedFlag);
   // A frame that waits on the chart (a correction's knots or this window's spline, the
   // background points, a calibration, ...) is ended by its own OK or Cancel first: the frame
-  // begun over it took its double-clicks or its knots. The window stays open, as it was.
-  if (opensAFrame && AFrameWaitsOnTheChart()) {
+  // begun over it took its double-clicks or its knots. So is every calculation while
+  // background points are picked (the window was shown before they began; it is not opened
+  // meanwhile): a result stored beside them changes what they are fitted to. The window stays
+  // open, as it was.
+  if ((opensAFrame || BKGSelectionActive) && AFrameWaitsOnTheChart()) {
     refusedOverAFrame_ = true;
     UserAbort = true;
     return false;

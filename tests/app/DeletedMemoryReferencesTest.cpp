@@ -1162,11 +1162,12 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryDeletedAndLoadedAgain
 }
 
 // The background frame open on memory 1 as its source (which shows the memories, hidden
-// before) while the arithmetic window, opened before the frame, stores the gross distribution
-// times 2 into memory 2: the store showed the memories, which the frame had shown already, and
-// the frame's Cancel hid them again. Every store and the project saved are now those of the
-// arithmetic alone.
-TEST_F(DeletedMemoryReferences, ABackgroundFrameCancelledAfterTheArithmeticStoredAMemoryLeavesItShown) {
+// before), a point of it picked, while the arithmetic window, opened before the frame, is
+// asked to store the gross distribution times 2 over memory 1, which the points are picked on,
+// and into memory 2: each is refused in words, the window staying open, and the frame's Cancel
+// then, and the window's, leave every store and the project saved as the window opened and
+// left alone leaves them (the memories hidden again).
+TEST_F(DeletedMemoryReferences, TheArithmeticOpenBeforeABackgroundFrameOnAMemoryStoresNothingBesideIt) {
   const auto lines = GoldAndSiliconLines();
   OpenRingsWithBackground(lines);
   if (HasFatalFailure()) return;
@@ -1174,47 +1175,49 @@ TEST_F(DeletedMemoryReferences, ABackgroundFrameCancelledAfterTheArithmeticStore
   ASSERT_EQ(NCompareMemories, 1);
   HideTheMemories();
   if (HasFatalFailure()) return;
-  const std::string project = TempDir() + "one-hidden.qve", alone = TempDir() + "arithmetic.qve";
+  const std::string project = TempDir() + "one-hidden.qve", alone = TempDir() + "window.qve";
   Saved(project);
-  // The gross distribution times 2 into memory 2, through the arithmetic window.
-  const auto scaled = [] {
-    ASSERT_NE(fMath, nullptr);
-    fMath->OptScale->click();
-    fMath->TxtScaleFactor->setText("2");
-    fMath->LstDist1->setCurrentRow(0);
-    const auto memory2 = fMath->LstResult->findItems("Memory 2", Qt::MatchExactly);
-    ASSERT_FALSE(memory2.isEmpty());
-    fMath->LstResult->setCurrentItem(memory2.first());
-    fMath->CmdApplyMath->click();
-    ASSERT_EQ(NCompareMemories, 2);
-  };
   Open(project);
   Chart("mnuMath")->trigger();
-  scaled();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(ShowCompareMemories);
+  ASSERT_NE(fMath, nullptr);
+  fMath->CmdCancelMath->click();
   const std::string stores = FrameWork(), file = Saved(alone);
 
   Open(project);
   Chart("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
   Chart("mnuProcessBackground")->trigger();
   ASSERT_TRUE(fChart->FrmBkg->isVisible());
   Choose(fChart->LstFitBKGTo, "Memory 1");
   ASSERT_TRUE(ShowCompareMemories);
-  plat.answerUnscripted = true;
-  scaled();
-  plat.answerUnscripted = false;
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(fChart->FrmBkg->isVisible()) << "the arithmetic ended the frame";
+  DoubleClickOnCurve("Memory 1", 60);
+  ASSERT_EQ(fChart->LstBKGX->count(), 1);
+  for (const char* result : {"Memory 1: ", "Memory 2"}) {
+    SCOPED_TRACE(result);
+    fMath->OptScale->click();
+    fMath->TxtScaleFactor->setText("2");
+    fMath->LstDist1->setCurrentRow(0);
+    const auto chosen = fMath->LstResult->findItems(result, Qt::MatchStartsWith);
+    ASSERT_FALSE(chosen.isEmpty());
+    fMath->LstResult->setCurrentItem(chosen.first());
+    plat.AnswerMsgBox(MsgResult::OK, "The background points wait on the chart: end them with OK or Cancel first.");
+    fMath->CmdApplyMath->click();
+    EXPECT_EQ(plat.PendingAnswers(), 0u) << "not refused";
+    EXPECT_EQ(NCompareMemories, 1);
+    EXPECT_TRUE(fMath->IsShown());
+    ASSERT_TRUE(fChart->FrmBkg->isVisible()) << "the arithmetic ended the frame";
+  }
   fChart->CmdCancelBkg->click();
-  EXPECT_TRUE(ShowCompareMemories);
+  fMath->CmdCancelMath->click();
+  EXPECT_FALSE(ShowCompareMemories);
   EXPECT_EQ(StoreTextDifferences(FrameWork(), stores), "");
-  EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the arithmetic's alone";
+  EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the window's alone";
 }
 
 // The background frame open on memory 1 as its source (which shows the hidden memories alone,
 // each in a series of its own) or with a point of Gross, while the memories are deleted, copied
-// (into a free memory and into a full list), replaced by the arithmetic window or left alone,
+// (into a free memory and into a full list) or left alone (the arithmetic window stores
+// nothing while background points are picked),
 // then its Cancel, once or twice: every store and the project saved are those of the command
 // beside alone. The Cancel left the memories' records with the series the source was drawn
 // in, which the project saves, though the memories were hidden again.
@@ -1238,16 +1241,6 @@ TEST_F(DeletedMemoryReferences, TheBackgroundFrameCancelledLeavesWhatEachMemoryC
   for (int factor : {4, 5, 6}) LoadScaledGross(factor);
   hideMemories();
   Saved(five);
-  const auto scaleIntoMemory2 = [this] {
-    Chart("mnuMath")->trigger();
-    ASSERT_NE(fMath, nullptr);
-    fMath->OptScale->click();
-    fMath->TxtScaleFactor->setText("2");
-    fMath->LstDist1->setCurrentRow(0);
-    fMath->LstResult->setCurrentRow(1);
-    fMath->CmdApplyMath->click();
-    fMath->CmdCancelMath->click();
-  };
   const struct {
     const char* name;
     const std::string* project;
@@ -1263,7 +1256,6 @@ TEST_F(DeletedMemoryReferences, TheBackgroundFrameCancelledLeavesWhatEachMemoryC
        }},
       {"Gross copied", &two, [this] { Chart("mnuDistributionGross")->trigger(); }},
       {"Gross copied into a full list", &five, [this] { Chart("mnuDistributionGross")->trigger(); }},
-      {"memory 2 replaced by the arithmetic", &two, scaleIntoMemory2},
   };
   for (const auto& b : besides)
     for (const bool onMemory : {true, false})

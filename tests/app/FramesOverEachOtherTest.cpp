@@ -166,5 +166,140 @@ TEST_F(FramesOverEachOther, AFrameBegunOverOneThatWaitsIsRefusedAndTheFirstGoesO
   }
 }
 
+
+// The arithmetic window opened before the background frame began, still open while its points
+// wait: every operation, on Gross (and Gross), into every result it offers, by "Calculate" and
+// by "OK: Calculate and Quit", is refused in the words of the menu item, which is refused
+// while the points wait (a result stored beside them changes what they are fitted to). The
+// window stays open, the frame waits with its points, every store is as it was, and the
+// frame's OK then does what it does alone.
+TEST_F(FramesOverEachOther, AnArithmeticWindowOpenBeforeTheBackgroundPointsStoresNothingBesideThem) {
+  const std::string project = TempDir() + "work.qve", after = TempDir() + "after.qve";
+  MakeWork(project);
+  if (HasFatalFailure()) return;
+  const char* const refusal = "The background points wait on the chart: end them with OK or Cancel first. No action";
+  const auto waiting = [&] {
+    Open(project);
+    plat.answerUnscripted = true;
+    Chart("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    ASSERT_TRUE(fMath->IsShown());
+    BackgroundPicked();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(fChart->FrmBkg->isVisibleTo(fChart)) << "the frame did not open";
+  };
+  const auto leave = [this] {
+    plat.answerUnscripted = true;
+    if (fMath) fMath->CmdCancelMath->click();
+    if (fChart->FrmBkg->isVisibleTo(fChart)) fChart->CmndOKBKG->click();
+    QApplication::processEvents();
+    plat.answerUnscripted = false;
+  };
+  // The window left and the frame's OK, alone.
+  waiting();
+  if (HasFatalFailure()) return;
+  leave();
+  const std::string okStores = Work(), okFile = Saved(after);
+
+  waiting();
+  if (HasFatalFailure()) return;
+  const std::string stores = Without(Work(), true);
+  int cases = 0;
+  for (QRadioButton* frmMath::*option :
+       {&frmMath::OptScale, &frmMath::OptIntegrate, &frmMath::OptAdd, &frmMath::OptSubtract, &frmMath::OptMultiply,
+        &frmMath::OptDivide, &frmMath::OptConvolute, &frmMath::OptReplace, &frmMath::OptFT, &frmMath::OptFTBack,
+        &frmMath::OptPolynom, &frmMath::OptSpline, &frmMath::OptReduceByConst, &frmMath::OptApplyWindow}) {
+    SCOPED_TRACE((fMath->*option)->objectName().toStdString());
+    ASSERT_TRUE((fMath->*option)->isEnabled());
+    (fMath->*option)->click();
+    ASSERT_TRUE((fMath->*option)->isChecked()) << "the operation was not taken";
+    for (int result = 0; result < fMath->LstResult->count(); ++result)
+      for (QPushButton* frmMath::*button : {&frmMath::CmdApplyMath, &frmMath::CmdOKMath}) {
+        SCOPED_TRACE(fMath->LstResult->item(result)->text().toStdString() + ", " +
+                     (fMath->*button)->text().toStdString());
+        (fMath->*option)->click();
+        fMath->LstDist1->setCurrentRow(0);
+        if (fMath->LstDist2->isEnabled()) fMath->LstDist2->setCurrentRow(0);
+        if (fMath->TxtScaleFactor->isEnabled()) fMath->TxtScaleFactor->setText("3");
+        fMath->LstResult->setCurrentRow(result);
+        const size_t shown = plat.messages.size();
+        plat.answerUnscripted = true;
+        (fMath->*button)->click();
+        QApplication::processEvents();
+        plat.answerUnscripted = false;
+        ++cases;
+        const std::vector<std::string> said(plat.messages.begin() + long(shown), plat.messages.end());
+        EXPECT_EQ(said, std::vector<std::string>{refusal});
+        EXPECT_TRUE(fChart->FrmBkg->isVisibleTo(fChart)) << "the frame ended";
+        EXPECT_EQ(StoreTextDifferences(Without(Work(), true), stores), "");
+        ASSERT_TRUE(fMath && fMath->IsShown()) << "the window closed";
+      }
+  }
+  EXPECT_GT(cases, 28);
+  leave();
+  EXPECT_EQ(StoreTextDifferences(Work(), okStores), "") << "the OK does another job";
+  EXPECT_TRUE(Saved(after) == okFile) << "the project saved after the OK differs from the OK's alone";
+}
+
+// The structure window shown by "Calculate Q*i(Q)" (Gross chosen as its source) before the
+// background frame began, still open while its points wait on Gross: its "Calculate elastic
+// scattering" (which may subtract from the measured distribution, stores Q*i(Q) and, with the
+// double-scattering switch on, subtracts that correction and stores it in a compare memory) is
+// refused in the same words, the window still shown with its composition, the frame waiting,
+// every store as it was; the frame's OK then does what it does alone.
+TEST_F(FramesOverEachOther, TheScatteringCalculatedBesideTheBackgroundPointsIsRefused) {
+  const std::string project = TempDir() + "work.qve", after = TempDir() + "after.qve";
+  MakeWork(project);
+  if (HasFatalFailure()) return;
+  const char* const refusal = "The background points wait on the chart: end them with OK or Cancel first. No action";
+  for (const bool doubleScattering : {false, true}) {
+    SCOPED_TRACE(doubleScattering ? "double scattering on" : "double scattering off");
+    const auto waiting = [&] {
+      Open(project);
+      plat.answerUnscripted = true;
+      if (doubleScattering) Chart("mnuPairDoubleScattering")->trigger();
+      ASSERT_EQ(TestfWithoutNormalizationFlag, doubleScattering);
+      plat.answerUnscripted = false;
+      StartRoadWith("Gross");
+      if (HasFatalFailure()) return;
+      ASSERT_NE(fStructureDef, nullptr);
+      ASSERT_TRUE(fStructureDef->IsShown());
+      IronComposition(fStructureDef);
+      if (HasFatalFailure()) return;
+      plat.answerUnscripted = true;
+      BackgroundPicked();
+      plat.answerUnscripted = false;
+      ASSERT_TRUE(fChart->FrmBkg->isVisibleTo(fChart)) << "the frame did not open";
+    };
+    const auto ok = [this] {
+      plat.answerUnscripted = true;
+      if (fChart->FrmBkg->isVisibleTo(fChart)) fChart->CmndOKBKG->click();
+      QApplication::processEvents();
+      plat.answerUnscripted = false;
+    };
+    waiting();
+    if (HasFatalFailure()) return;
+    ok();
+    const std::string okStores = Work(), okFile = Saved(after);
+
+    waiting();
+    if (HasFatalFailure()) return;
+    const std::string stores = Work();
+    const size_t shown = plat.messages.size();
+    plat.answerUnscripted = true;
+    fStructureDef->CmdScatter->click();
+    QApplication::processEvents();
+    plat.answerUnscripted = false;
+    const std::vector<std::string> said(plat.messages.begin() + long(shown), plat.messages.end());
+    EXPECT_EQ(said, std::vector<std::string>{refusal});
+    EXPECT_TRUE(fChart->FrmBkg->isVisibleTo(fChart)) << "the frame ended";
+    EXPECT_TRUE(fStructureDef && fStructureDef->IsShown()) << "the structure window closed";
+    EXPECT_EQ(StoreTextDifferences(Work(), stores), "");
+    ok();
+    EXPECT_EQ(StoreTextDifferences(Work(), okStores), "") << "the OK does another job";
+    EXPECT_TRUE(Saved(after) == okFile) << "the project saved after the OK differs from the OK's alone";
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
