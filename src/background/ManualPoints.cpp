@@ -44,14 +44,17 @@ void StatusText(const std::string& text) { Plat().SetStatusText(StatusPanel::Sta
 // window shown again) showed the memories, the last one deleted hid them, and the
 // adjustment's end leaves them so.
 unsigned long memoriesShownOrHiddenAtStart = 0;
+// Likewise the markers' commands (a marker added shows the markers and hides the peaks).
+ShowFlagsSetCount showFlagsSetAtStart{};
 
-// The curves shown as the adjustment found them, the memories as their commands since left
-// them.
+// The curves shown as the adjustment found them, the memories and the markers as their
+// commands since left them.
 void ShowCurvesAsBeforeTheAdjustment() {
   const bool memoriesShown = ShowCompareMemories;
   const auto& catalogue = CurveCatalogue();
-  for (int b = 0; b <= 26; ++b)
-    if (catalogue[static_cast<size_t>(b)].Flag) *catalogue[static_cast<size_t>(b)].Flag = CurvesShownBeforeSpline[static_cast<size_t>(b)];
+  for (size_t b = 0; b <= 26; ++b)
+    if (catalogue[b].Flag && !ShowFlagSetSince(showFlagsSetAtStart, b))
+      *catalogue[b].Flag = CurvesShownBeforeSpline[b];
   if (CompareMemoriesShownOrHidden() != memoriesShownOrHiddenAtStart) ShowCompareMemories = memoriesShown;
 }
 
@@ -198,6 +201,7 @@ void StartSplineAdjustment() {
   }
   ShowOnlySplineFlag = true;
   memoriesShownOrHiddenAtStart = CompareMemoriesShownOrHidden();
+  showFlagsSetAtStart = ShowFlagsSetByCommands();
   RefreshShowCheckBoxes();
   SplineKnotSpacing = SplineKnotSpacingFor(Rdim, DirectBeamCorrectionModeFlag);
   NSplineKnots = SplineKnotCountFor(Rdim, SplineKnotSpacing);

@@ -172,13 +172,17 @@ void KeepCorrectionStart() {
   for (size_t b = 0; b < shown.size() && b < catalogue.size(); ++b)
     shown[b] = catalogue[b].Flag && *catalogue[b].Flag;
   const unsigned long memoriesShownOrHidden = CompareMemoriesShownOrHidden();
+  // Likewise a marker added (it shows the markers and hides the peaks) or the last deleted.
+  const ShowFlagsSetCount showFlagsSet = ShowFlagsSetByCommands();
   // The stores as the Cancel leaves them, the chart untouched.
-  const auto cancelled = [kept, shown, memoriesShownOrHidden] {
+  const auto cancelled = [kept, shown, memoriesShownOrHidden, showFlagsSet] {
     const bool memoriesShown = ShowCompareMemories;
-    kept->PutBack();
     const auto& curves = CurveCatalogue();
+    std::array<bool, 27> now{};
+    for (size_t b = 0; b < now.size() && b < curves.size(); ++b) now[b] = curves[b].Flag && *curves[b].Flag;
+    kept->PutBack();
     for (size_t b = 0; b < shown.size() && b < curves.size(); ++b)
-      if (curves[b].Flag) *curves[b].Flag = shown[b];
+      if (curves[b].Flag) *curves[b].Flag = ShowFlagSetSince(showFlagsSet, b) ? now[b] : shown[b];
     if (CompareMemoriesShownOrHidden() != memoriesShownOrHidden) ShowCompareMemories = memoriesShown;
   };
   putBackCorrectionStart = [cancelled, chartSelection] {
@@ -189,7 +193,7 @@ void KeepCorrectionStart() {
   };
   // A project saved while the knots wait: the stores trade places with what the start found,
   // and trade back after the write.
-  FrameViewsOpen[kCorrectionFrame] = [kept, shown, memoriesShownOrHidden]() -> std::function<void()> {
+  FrameViewsOpen[kCorrectionFrame] = [kept, shown, memoriesShownOrHidden, showFlagsSet]() -> std::function<void()> {
     if (!putBackCorrectionStart || !SplineForCorrectionFlag) return nullptr;
     const auto& curves = CurveCatalogue();
     std::array<bool, 27> now{};
@@ -197,7 +201,7 @@ void KeepCorrectionStart() {
     const bool memoriesShown = ShowCompareMemories;
     kept->Swap();
     for (size_t b = 0; b < shown.size() && b < curves.size(); ++b)
-      if (curves[b].Flag) *curves[b].Flag = shown[b];
+      if (curves[b].Flag) *curves[b].Flag = ShowFlagSetSince(showFlagsSet, b) ? now[b] : shown[b];
     if (CompareMemoriesShownOrHidden() != memoriesShownOrHidden) ShowCompareMemories = memoriesShown;
     return [kept, now] {
       kept->Swap();

@@ -69,9 +69,27 @@ ShowChoice& Choice() {
   return c;
 }
 
+ShowFlagsSetCount& SetByCommands() {
+  static ShowFlagsSetCount count{};
+  return count;
+}
+
 }  // namespace
 
 const std::array<CurveKind, ShowBoxCount>& CurveCatalogue() { return BuildCatalogue(); }
+
+void CountShowFlagsSetByACommand(std::initializer_list<const bool*> flags) {
+  const auto& catalogue = CurveCatalogue();
+  for (const bool* flag : flags)
+    for (size_t b = 0; b < catalogue.size(); ++b)
+      if (catalogue[b].Flag == flag) ++SetByCommands()[b];
+}
+
+ShowFlagsSetCount ShowFlagsSetByCommands() { return SetByCommands(); }
+
+bool ShowFlagSetSince(const ShowFlagsSetCount& then, size_t box) {
+  return box < then.size() && SetByCommands()[box] != then[box];
+}
 
 std::string MissingDistributionText(const std::string& name) {
   const std::string gone = "\"" + name + "\" does not exist: it goes with a corrected pattern (a mask applied, a "

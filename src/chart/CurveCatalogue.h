@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace qv {
@@ -54,6 +55,17 @@ void SetNOfCurvesToShow();
 
 // A box was ticked or unticked (by the user or from code): its show flag follows it.
 void ShowBoxClicked(int box, bool ticked);
+
+// The show flags that a command of the data sets beside a frame waiting on the chart: a marker
+// added shows the markers and hides the peaks, the last one deleted hides the markers. Each
+// such command counts here the flags it set, once its work is taken. A frame that puts the
+// curves shown back at its end leaves a flag counted since it opened as that command left it,
+// whatever the frame's own view did to it.
+using ShowFlagsSetCount = std::array<unsigned long, ShowBoxCount>;
+void CountShowFlagsSetByACommand(std::initializer_list<const bool*> flags);
+ShowFlagsSetCount ShowFlagsSetByCommands();
+// Whether box `box`'s flag was set by such a command since `then` was taken.
+bool ShowFlagSetSince(const ShowFlagsSetCount& then, size_t box);
 
 // The choice of one opening of the dialog: BeginShowChoice remembers nothing yet; every
 // click afterwards remembers the flag it changed as it was before the first change;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "chart/CurveCatalogue.h"
 #include "common/CheckedMath.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
@@ -274,6 +275,7 @@ void IndexCubicFromPeakList(CubicCentring centring, const IndexingWindowSteps& s
       ShowMarkers = true;
       ShowPeaks = false;
     }
+    CountShowFlagsSetByACommand({&ShowMarkers, &ShowPeaks});
   } catch (const std::exception& e) {
     ShowError(RoutineOf(centring), e);
   }

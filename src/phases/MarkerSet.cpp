@@ -9,6 +9,7 @@
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
+#include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "crystal/ScatteringFactors.h"
@@ -196,7 +197,10 @@ void AddOrStart(const std::string& name, bool start, const std::function<void()>
     m.Source = MarkerSource;
     // A computed marker keeps the scattering factors it is made with.
     if (MarkerSource == "OnTheFly") m.ScatteringTable = ScatterFactorChoice;
+    // A failure left by an earlier command is not this marker's: the source's own failure
+    // says whether it is taken.
     UserAbort = false;
+    ErrorOccurred = false;
     if (!FillNewest(name)) {
       const bool cancelled = UserAbort;
       // The place added is taken off again. Markers read and deleted in the reference
@@ -221,6 +225,7 @@ void AddOrStart(const std::string& name, bool start, const std::function<void()>
         ErrorOccurred = true;
         return;
       }
+      CountShowFlagsSetByACommand({&ShowMarkers, &ShowPeaks});
     }
     FitValidFlag = false;
     ErrorOccurred = false;
@@ -279,6 +284,7 @@ void DeleteIndividual(int16_t index) {
     FitValidFlag = false;
     RefreshMarkerViews();
     if (!DrawnAfterDeletion(kept)) return;
+    if (NMarkers == 0) CountShowFlagsSetByACommand({&ShowMarkers});
     Plat().SetStatusText(StatusPanel::Status, "Status");
     Call(ImageFilesHooks.FocusChart);
   } catch (const std::exception& e) {
@@ -320,7 +326,7 @@ void ClearAllMarker() {
   MarkersKept kept;
   MultiClear();
   ErrorOccurred = false;
-  DrawnAfterDeletion(kept);
+  if (DrawnAfterDeletion(kept)) CountShowFlagsSetByACommand({&ShowMarkers});
 }
 
 void MarkerMenuCalibrationCheck() {

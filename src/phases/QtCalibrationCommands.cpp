@@ -95,12 +95,15 @@ struct ShownCurves {
   // deleted beside it) showed the memories, which the picking had shown already; the last
   // one deleted hid them.
   unsigned long memoriesShownOrHiddenSeen = 0;
+  // Likewise the markers' commands (a marker added shows the markers and hides the peaks).
+  ShowFlagsSetCount showFlagsSetSeen{};
   // What the picking's start has shown.
   void Seen() {
     seen.emplace();
     markersSeen = MarkerProperties;
     memoriesSeen = MemoryProperties;
     memoriesShownOrHiddenSeen = CompareMemoriesShownOrHidden();
+    showFlagsSetSeen = ShowFlagsSetByCommands();
   }
   bool MemoriesShownOrHiddenSince() const { return CompareMemoriesShownOrHidden() != memoriesShownOrHiddenSeen; }
   static void PutBackRecords(VbArray<PropertiesOfACurve>& now, const VbArray<PropertiesOfACurve>& atOpen,
@@ -122,6 +125,9 @@ struct ShownCurves {
     if (seen) {
       std::vector<const bool*> setSince;
       if (MemoriesShownOrHiddenSince()) setSince.push_back(&ShowCompareMemories);
+      const auto& catalogue = CurveCatalogue();
+      for (size_t b = 0; b < catalogue.size(); ++b)
+        if (ShowFlagSetSince(showFlagsSetSeen, b)) setSince.push_back(catalogue[b].Flag);
       selection.PutBackWhereStillAs(*seen, setSince, refresh);
     } else {
       selection.PutBack(refresh);

@@ -179,6 +179,34 @@ class FramesBesideMemoryCommands : public FramesOnTheChartTest {
         {"Gross copied into a full list", true, [this] { Chart("mnuDistributionGross")->trigger(); }},
     };
   }
+  // The roads of the Marker menu (and the indexing) that add a marker: from an EDM file, from a
+  // text file, on the fly from a structure file, by the cubic indexing of the peak list.
+  std::vector<MemoryCommand> MarkerRoads() {
+    const auto file = [this](const char* name, const char* text, const char* item) {
+      return [this, name, text, item] {
+        const std::string path = TempDir() + name;
+        std::ofstream(path, std::ios::binary) << text;
+        plat.AnswerFile(path, 2, "Open");
+        Chart(item)->trigger();
+      };
+    };
+    return {
+        {"a marker from an EDM file", false,
+         file("gold.edm", "\"Quorvane\",\" V_1.0.0\",\"gold\"\r\n2.3546,100,\"(1 1 1)\"\r\n2.0391,52.1,\"(2 0 0)\"\r\n",
+              "mnuMarkerAddEDM"),
+         {}, false, true},
+        {"a marker from a text file", false, file("au.xrd", "2.3546,100\r\n2.0391,52.1\r\n", "mnuMarkerAddTxt"), {},
+         false, true},
+        {"a marker on the fly", false,
+         [this] {
+           plat.AnswerFile(GoldStructureFile(), 1, "Open");
+           plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+           Chart("mnuMarkerAddOnTheFly")->trigger();
+         },
+         {}, false, true},
+        {"the cubic indexing", false, [this] { Chart("mnuIndexCubicF")->trigger(); }, {}, false, true},
+    };
+  }
   // The ring picture with a straight background fitted, Q*i(Q) of Gross with Q*i'(Q), memory
   // 1 a file of twice Gross and memory 2 a copy of Q*i(Q), Gross and the memories shown, saved
   // as `two`; with Gross copied into memories 3 to 5 saved as `five`.
@@ -217,8 +245,8 @@ class FramesBesideMemoryCommands : public FramesOnTheChartTest {
   // frame's Cancel leaves every store and the project saved as the command alone leaves them;
   // its OK does the frame's own job and leaves them as the command after that job. With
   // `waiting`, the frame still waits after the command, but the background frame after one
-  // that reads what it holds. `background`: beside the background frame alone.
-  void EachFrameBeside(const std::vector<MemoryCommand>& commands, bool waiting = false, bool background = false) {
+  // that reads what it holds.
+  void EachFrameBeside(const std::vector<MemoryCommand>& commands, bool waiting = false) {
     const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve", alone = TempDir() + "alone.qve",
                       after = TempDir() + "after.qve";
     TwoMemoriesAndFive(two, five);
@@ -227,7 +255,6 @@ class FramesBesideMemoryCommands : public FramesOnTheChartTest {
     for (const Frame& f : Frames())
       for (const MemoryCommand& c : commands)
         for (const bool ok : {false, true}) {
-          if (background && f.frame != &frmChart::FrmBkg) continue;
           SCOPED_TRACE(std::string(f.name) + ", " + c.name + (ok ? ", OK" : ", Cancel"));
           const std::string& project = c.full ? five : two;
           // The command alone; for an OK, after the frame's own job.
@@ -331,41 +358,26 @@ TEST_F(FramesBesideMemoryCommands, TheFramesEndLeaveWhatACommandBesideThemDid) {
   }, true);
 }
 
-// A marker added from the distribution window's Marker menu while the background frame waits
-// with its points: from an EDM file, from a text file, calculated on the fly from a structure
-// file, and made by the cubic indexing of the peak list. The frame ends once the marker is
-// taken (the marker's scale is estimated on the fit target, which the frame holds half made),
-// as its Cancel does: every store and the project saved are as the marker's alone, and the
-// frame still waits while the command's first dialog is up.
-TEST_F(FramesBesideMemoryCommands, AMarkerAddedEndsTheBackgroundFrameOnceTaken) {
-  const auto file = [this](const char* name, const char* text, const char* item) {
-    return [this, name, text, item] {
-      const std::string path = TempDir() + name;
-      std::ofstream(path, std::ios::binary) << text;
-      plat.AnswerFile(path, 2, "Open");
-      Chart(item)->trigger();
-    };
-  };
-  const std::vector<MemoryCommand> markers = {
-          {"a marker from an EDM file", false,
-           file("gold.edm",
-                "\"Quorvane\",\" V_1.0.0\",\"gold\"\r\n2.3546,100,\"(1 1 1)\"\r\n2.0391,52.1,\"(2 0 0)\"\r\n",
-                "mnuMarkerAddEDM"),
-           {}, false, true},
-          {"a marker from a text file", false, file("au.xrd", "2.3546,100\r\n2.0391,52.1\r\n", "mnuMarkerAddTxt"), {},
-           false, true},
-          {"a marker on the fly", false,
-           [this] {
-             plat.AnswerFile(GoldStructureFile(), 1, "Open");
-             plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
-             Chart("mnuMarkerAddOnTheFly")->trigger();
-           },
-           {}, false, true},
-          {"the cubic indexing", false, [this] { Chart("mnuIndexCubicF")->trigger(); }, {}, false, true},
-  };
-  EachFrameBeside(markers, true, true);
+// A marker added from the distribution window's Marker menu while each frame waits: from an
+// EDM file, from a text file, calculated on the fly from a structure file, and made by the
+// cubic indexing of the peak list. The frame's Cancel, and its OK where its job does not
+// depend on the order, leave every store and the project saved as the marker added after
+// the frame ended: the frame puts back the curves it hid for its view, not the markers shown
+// (nor the peaks hidden) by the marker. The background frame ends once the marker is taken
+// (the marker's scale is estimated on the fit target, which the frame holds half made), as
+// its Cancel does. The amorphous peaks picked here give no Gaussian: the OK says so, and the
+// indexing after it still makes its marker.
+TEST_F(FramesBesideMemoryCommands, AMarkerAddedBesideAFrameIsLeftAsAddedAfterIt) {
+  EachFrameBeside(MarkerRoads(), true);
+}
 
-  const std::string two = TempDir() + "two.qve";
+// The background frame still waits while the first dialog of a marker command is up, and
+// ends once the marker is taken.
+TEST_F(FramesBesideMemoryCommands, AMarkerAddedEndsTheBackgroundFrameOnceTaken) {
+  const std::string two = TempDir() + "two.qve", five = TempDir() + "five.qve";
+  TwoMemoriesAndFive(two, five);
+  if (HasFatalFailure()) return;
+  const std::vector<MemoryCommand> markers = MarkerRoads();
   for (const MemoryCommand& c : markers) {
     SCOPED_TRACE(c.name);
     Open(two);

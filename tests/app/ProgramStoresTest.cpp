@@ -275,6 +275,9 @@ const CodesOwn kCodesOwn[] = {
     {"background/ManualPoints.cpp", "memoriesShownOrHiddenAtStart",
      "the count of the memories' commands that showed or hid them as the knots' adjustment began, by which its "
      "end tells one run meanwhile"},
+    {"background/ManualPoints.cpp", "showFlagsSetAtStart",
+     "the count of the show flags that the markers' commands set as the knots' adjustment began, by which its end "
+     "tells one run meanwhile"},
     {"distribution/CompareMemories.cpp", "set",
      "the count of the memories' commands that showed or hid them in the run, by which a frame's end tells one "
      "run while it was open"},
