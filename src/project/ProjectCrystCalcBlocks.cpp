@@ -46,7 +46,7 @@ void WriteRow(ProjectWriter& w, const Mat3& m, int r) {
 
 // The nested block `keyword` that must stand at this place of [CrystCalc], read by `read`.
 // Another block of a calculation in its place refuses the file; a block this program does not
-// know is passed over first (a newer writer's).
+// know is passed over before it and after it (a newer writer's).
 template <class F>
 void Nested(BlockReader& parent, const char* keyword, const char* readerName, F read) {
   ProjectCursor& c = parent.Cursor();
@@ -67,8 +67,11 @@ void Nested(BlockReader& parent, const char* keyword, const char* readerName, F 
                           QuotedItem(line),
                       c.LineNumber() + 1);
       c.Take();
-      BlockReader b(parent, keyword, readerName);
-      read(b);
+      {
+        BlockReader b(parent, keyword, readerName);
+        read(b);
+      }
+      parent.PassOverBlocksNotRead();
       return;
     }
     // A block this program does not know: passed over up to its end line.

@@ -109,15 +109,21 @@ void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p) {
   b.Finish();
 }
 
+// The display record of a curve; a block this program does not read (a newer writer's)
+// before it or after it is passed over, with a note.
 void ReadNestedProperties(BlockReader& b, PropertiesOfACurve& p) {
   if (b.Ended()) return;
   ProjectCursor& c = b.Cursor();
+  b.PassOverBlocksNotRead();
   if (c.AtEnd()) b.RefuseFileEnd();
   const std::string inner = StrippedLine(c.Peek());
   if (inner == kPropertiesKeyword) {
     c.Take();
-    BlockReader nested(b, kPropertiesKeyword, "DecodePropertiesOfACurve");
-    DecodePropertiesOfACurve(nested, p);
+    {
+      BlockReader nested(b, kPropertiesKeyword, "DecodePropertiesOfACurve");
+      DecodePropertiesOfACurve(nested, p);
+    }
+    b.PassOverBlocksNotRead();
     return;
   }
   // The block's own end line: a file from before the display records were kept.

@@ -995,6 +995,15 @@ void BlockReader::Finish() {
     Refuse("one number is expected here; the line holds " + std::to_string(items_.size()) +
                " items (a number is written with a point, not a comma, before its decimals)",
            itemsLine_);
+  // Another program's block right before the end line, as before or after a nested block. One
+  // that values of the block follow stands among them: refused as before.
+  const size_t before = cursor_.LineNumber();
+  const std::string first(cursor_.PeekView());
+  PassOverBlocksNotRead();
+  if (cursor_.LineNumber() != before && !cursor_.AtEnd() && !EndsHere())
+    Refuse("the block line " + QuotedItem(first) + " stands where a value of the block or its end line \"" + endLine_ +
+               "\" is expected",
+           before + 1);
   if (!PeekData()) return;
   // Lines of a newer writer: passed over up to the block's own end line. In a file of this
   // version or an older one that holds a count they are values a count smaller than its list
@@ -1013,6 +1022,23 @@ void BlockReader::PassOverNested(const std::string& keyword) {
                std::to_string(first) + " to " + std::to_string(cursor_.LineNumber()) + ") in the block " + BlockName() +
                " is not one this program reads; it was passed over. The project opens without it, and a project saved "
                "from it holds it no more.");
+}
+
+void BlockReader::PassOverBlocksNotRead() {
+  while (!ended_ && !cursor_.AtEnd()) {
+    const std::string_view line = cursor_.PeekView();
+    if (line.size() < 4 || line.front() != '"' || line.back() != '"') return;
+    const std::string inner(line.substr(1, line.size() - 2));
+    // A block line holds its keyword alone; an end line ends a block, this one or another (in
+    // any capitals).
+    if (inner.front() != '[' || inner.back() != ']' || inner.find('"') != std::string::npos) return;
+    std::string tail = inner.substr(inner.size() >= 5 ? inner.size() - 5 : 0);
+    for (char& ch : tail) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (tail == " end]") return;
+    if (IsBlockOfThisProgram(inner)) return;
+    cursor_.TakeView();
+    PassOverNested(inner);
+  }
 }
 
 const char* ParentsOfNestedBlock(std::string_view keyword) {

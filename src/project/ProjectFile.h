@@ -324,6 +324,10 @@ class BlockReader {
   // Passes over a block nested in this one that this program does not read (its block line
   // taken), up to its end line.
   void PassOverNested(const std::string& keyword);
+  // Passes over the blocks this program does not read (another program's, a newer version's)
+  // that stand next, each with a note: where a nested block may stand, before it, after it and
+  // before the end line. A block line of this program, a value or the end line stays.
+  void PassOverBlocksNotRead();
   bool Ended() const noexcept { return ended_; }
   // The next line is the block's end line (nothing is taken).
   bool EndsHere() const;

@@ -66,7 +66,7 @@ constexpr ValueRule kFarPlaceRule{-1e15, 1e15, "a place or vector of the pattern
 // Reads a nested block that a parent expects at this place. Answers false when the
 // parent's own end line stands there (the parent then has ended); a value line there, or the
 // file's end, refuses the file. A block this program does not know (a newer writer's) is
-// passed over first, with a note.
+// passed over, with a note, before the nested block and after it.
 template <class Reader>
 bool ReadNested(BlockReader& parent, const std::string& keyword, const std::string& readerName, Reader read) {
   ProjectCursor& c = parent.Cursor();
@@ -93,8 +93,11 @@ bool ReadNested(BlockReader& parent, const std::string& keyword, const std::stri
     // A block that this program does not know: passed over up to its end line.
     parent.PassOverNested(line);
   }
-  BlockReader nested(parent, keyword, readerName);
-  read(nested);
+  {
+    BlockReader nested(parent, keyword, readerName);
+    read(nested);
+  }
+  parent.PassOverBlocksNotRead();
   return true;
 }
 

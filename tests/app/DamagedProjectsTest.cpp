@@ -1999,10 +1999,9 @@ TEST_F(DamagedProjectsTest, BlanksAnEditorLeavesAfterALineAreNoPartOfIt) {
 // project opened without a word and without its values. Every line that begins or ends a block
 // (nested ones too), in small letters and in capitals, is refused naming that line (a block
 // line at the top level naming the program's block it stands for), or opens with a note naming
-// it. A block of another program, before every block of the project and inside every block
-// that holds blocks, before each of them and after the last, opens with a note naming its
-// line, the project as it is without it (inside, passed over without a word before; a place
-// where the block reads no block refuses it naming its line). An end line between two blocks
+// it. A block of another program, before every block of the project, inside every block that
+// holds blocks before each of them and after each of them, and before the end line of every
+// block, opens with a note naming its line, the project as it is without it. An end line between two blocks
 // (passed over without a word before): the end line of the block before it written again, or
 // of a block of another program, opens with a note naming it; that of any other block of the
 // program, whose block line and values are gone, is refused naming it.
@@ -2050,29 +2049,58 @@ TEST_F(DamagedProjectsTest, ABlockNameTheProgramDoesNotKnowIsNeverPassedOverWith
     }
     if (SavedOnce(TextOf(damaged)) != project) failures.push_back(what + "opened as another project");
   }
-  // The same block inside every block that holds blocks of its own, before each of them and
-  // before the end line after the last: refused naming its line, or opened with one note
-  // naming it, the project as it is without it.
+  // The same block inside every block that holds blocks of its own (the curves with their
+  // display records, the markers, memories, [f], the pair-correlation curves, the calculators),
+  // before each of them, right after each of them (before the values of the block that follow)
+  // and before the end line of every block: opened with one note naming it, the project as it is
+  // without it (refused in the curve blocks before and after their display record, after a
+  // marker's structure or display record and before most end lines, before the mend).
   std::set<size_t> nestedAt;
   for (const Block& b : blocks_) {
+    // (And before the end line of every block.)
+    nestedAt.insert(b.last);
     if (b.around.empty() || at[b.first] == std::string::npos) continue;
     nestedAt.insert(b.first);
+    nestedAt.insert(b.last + 1);
     for (const Block& parent : blocks_)
       if (parent.first < b.first && b.last < parent.last && parent.around.size() + 1 == b.around.size())
         nestedAt.insert(parent.last);
   }
   for (const size_t i : nestedAt) {
+    if (i >= at.size() || at[i] == std::string::npos) continue;
     std::vector<std::string> damaged = whole;
     damaged.insert(damaged.begin() + static_cast<long>(at[i]), other.begin(), other.end());
     const size_t line = at[i] + 1;
     const std::string what = "a block of another program before " + lines_[i] + " (line " + std::to_string(line) + "): ";
     ++cases;
     const Reading r = Read(TextOf(damaged));
-    if (r.refused ? r.line != line : r.notes.size() != 1 || r.noted.count(line) == 0) {
-      failures.push_back(what + (r.refused ? "refused at another line: " : "opened with other notes: ") + r.message);
+    if (r.refused || r.notes.size() != 1 || r.noted.count(line) == 0) {
+      failures.push_back(what + (r.refused ? "refused: " : "opened with other notes: ") + r.message);
       continue;
     }
-    if (!r.refused && SavedOnce(TextOf(damaged)) != project) failures.push_back(what + "opened as another project");
+    if (SavedOnce(TextOf(damaged)) != project) failures.push_back(what + "opened as another project");
+  }
+  // Among the values after the last nested block, where the block reads no block (before the
+  // integral of [Gross], which would be passed over after it as a newer version's lines):
+  // refused naming its line.
+  {
+    const auto gross = std::find(whole.begin(), whole.end(), "\"[Gross]\"");
+    const auto grossEnd = std::find(gross, whole.end(), "\"[Gross End]\"");
+    ASSERT_NE(grossEnd, whole.end());
+    std::vector<std::string> integral = {"\"Gross Integral\""};
+    for (long i = 1; i <= std::stol(*(gross + 1)); ++i) integral.push_back(std::to_string(i));
+    integral.insert(integral.end(), {"41", "#FALSE#"});
+    const long place = grossEnd - whole.begin();
+    std::vector<std::string> withIntegral = whole;
+    withIntegral.insert(withIntegral.begin() + place, integral.begin(), integral.end());
+    ASSERT_FALSE(Read(TextOf(withIntegral)).refused);
+    std::vector<std::string> damaged = withIntegral;
+    damaged.insert(damaged.begin() + place, other.begin(), other.end());
+    ++cases;
+    const Reading r = Read(TextOf(damaged));
+    if (!r.refused || r.line != static_cast<size_t>(place) + 1)
+      failures.push_back("a block of another program before the integral of [Gross] (line " + std::to_string(place + 1) +
+                         "): " + (r.refused ? "refused at another line: " : "opened: ") + r.message);
   }
   // An end line between two blocks, before every top-level block and at the end: the end line
   // of the block right before it, written again, and one of a block of another program open
