@@ -346,7 +346,7 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
     // A calculation after the count is one it does not count.
     if (!c.AtEnd() && StrippedLine(c.Peek()) == kStructure)
       b.Refuse("a count of the calculations from 1 on is expected here, as the block " + std::string(kStructure) +
-               " of a calculation follows it; the line holds " + std::to_string(n));
+               " of a calculation follows it; the line holds " + b.Cursor().WholeText(n));
     c.Note(b.Where() + ":\r\nThe block counts " + std::to_string(n) +
            " calculations; a count of 1 or more is expected. The project opens without the calculations of this "
            "block.");

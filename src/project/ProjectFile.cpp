@@ -233,23 +233,126 @@ std::string ProjectCursor::Where(const std::string& keyword, const std::vector<s
   return where;
 }
 
+namespace {
+
+// `text` stands in `s` as a number of its own, not as a part of a longer one.
+bool HoldsNumber(const std::string& s, const std::string& text) {
+  const auto part = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) || ch == '.'; };
+  for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) {
+    const size_t end = at + text.size();
+    if ((at == 0 || !(part(s[at - 1]) || s[at - 1] == '-')) && (end == s.size() || !part(s[end]))) return true;
+  }
+  return false;
+}
+
+// The lines a note of `file` names at its head ("<file>, line 5, block ...", "<file>, lines 5
+// and 7, block ...").
+std::vector<size_t> NamedLines(const std::string& file, const std::string& note) {
+  std::vector<size_t> named;
+  const std::string head = file + ", line";
+  const size_t body = note.find(":\r\n");
+  if (note.compare(0, head.size(), head) != 0 || body == std::string::npos) return named;
+  const size_t block = std::min(note.find(", block", head.size()), body);
+  for (size_t at = head.size(); at < block;) {
+    if (!std::isdigit(static_cast<unsigned char>(note[at]))) {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < block && std::isdigit(static_cast<unsigned char>(note[end]))) ++end;
+    named.push_back(std::stoul(note.substr(at, end - at)));
+    at = end;
+  }
+  return named;
+}
+
+}  // namespace
+
 void ProjectCursor::Note(const std::string& kind, std::string text) {
   for (auto& [k, r] : recurring_)
     if (k == kind) {
       ++r.more;
+      // Counted as not taken: a whole number with decimals read for it is said so no more.
+      for (Rounding& d : roundings_)
+        for (const size_t l : NamedLines(file_, text))
+          if (d.line == l) d.note.clear();
       return;
     }
   recurring_.push_back({kind, Recurring{notes_.size()}});
   notes_.push_back(std::move(text));
 }
 
+void ProjectCursor::Rounded(std::string kind, std::string note, std::string read, std::string text, double value) {
+  roundings_.push_back({std::move(kind), std::move(note), std::move(read), std::move(text), value, LineNumber(),
+                        notes_.size()});
+  // Its place among the notes, filled once it is known whether another note says it.
+  notes_.emplace_back();
+}
+
+void ProjectCursor::DropRounded() noexcept {
+  if (!roundings_.empty() && roundings_.back().line == LineNumber()) roundings_.back().note.clear();
+}
+
+std::string ProjectCursor::WholeText(double value, size_t line) const {
+  if (line == 0) line = LineNumber();
+  for (auto r = roundings_.rbegin(); r != roundings_.rend() && r->line >= line; ++r)
+    if (r->line == line && r->value == value) return r->text;
+  return NumText(value);
+}
+
+std::string ProjectCursor::RoundedOn(size_t line, const std::string& cause) const {
+  if (line == 0) line = LineNumber();
+  std::string said;
+  for (const Rounding& r : roundings_) {
+    if (r.line != line || HoldsNumber(cause, r.text)) continue;
+    // "Item 2 of the line holds ..., and it is read as 2, ...": said inside the refusal.
+    std::string read = r.read;
+    if (!read.empty() && read.back() == '.') read.pop_back();
+    if (!read.empty() && read[0] >= 'A' && read[0] <= 'Z') read[0] = static_cast<char>(read[0] - 'A' + 'a');
+    said += " (" + read + ")";
+  }
+  return said;
+}
+
 std::vector<std::string> ProjectCursor::TakeNotes() {
+  // A whole number written with decimals is said by the note that names its line, where there
+  // is one (it tells what the project opens with); otherwise by its own note, those of a kind
+  // in a block counted in the first.
+  std::vector<std::pair<std::string, size_t>> firstOfKind;  // the kind, its rounding
+  std::vector<long> more(roundings_.size(), 0);
+  for (size_t i = 0; i < roundings_.size(); ++i) {
+    Rounding& r = roundings_[i];
+    if (r.note.empty()) continue;  // said by the note on the value
+    bool said = false;
+    for (size_t n = 0; n < notes_.size() && !said; ++n) {
+      if (notes_[n].empty()) continue;
+      const std::vector<size_t> named = NamedLines(file_, notes_[n]);
+      if (std::find(named.begin(), named.end(), r.line) == named.end()) continue;
+      notes_[n].insert(notes_[n].find(":\r\n") + 3, r.read + " ");
+      said = true;
+    }
+    if (said) continue;
+    const auto first = std::find_if(firstOfKind.begin(), firstOfKind.end(), [&](const auto& k) { return k.first == r.kind; });
+    if (first != firstOfKind.end()) {
+      ++more[first->second];
+      continue;
+    }
+    firstOfKind.push_back({r.kind, i});
+    notes_[r.at] = r.note;
+  }
+  for (const auto& [kind, i] : firstOfKind)
+    if (more[i] > 0)
+      notes_[roundings_[i].at] += "\r\n" + std::to_string(more[i]) + (more[i] == 1 ? " more value" : " more values") +
+                                  " of this kind in the block " + (more[i] == 1 ? "was" : "were") +
+                                  " written with decimals too and taken as the whole number nearest to it.";
+  roundings_.clear();
   for (const auto& [kind, r] : recurring_)
     if (r.more > 0)
       notes_[r.note] += "\r\n" + std::to_string(r.more) + (r.more == 1 ? " more value" : " more values") +
                         " of this kind in the block " + (r.more == 1 ? "was" : "were") +
                         " not taken either and replaced in the same way.";
   recurring_.clear();
+  std::erase_if(notes_, [](const std::string& n) { return n.empty(); });
   return std::move(notes_);
 }
 
@@ -588,11 +691,13 @@ void BlockReader::CheckCount(long count, long low, long high, long linesEach, co
     if (beyond) Refuse("the " + std::to_string(count) + " " + what + " announce more lines than the rest of the file holds");
     return;
   }
+  // (The count as the line holds it: a number with decimals is read as the whole number nearest
+  // to it.)
+  const std::string held = cursor_.WholeText(static_cast<double>(count));
   if (count < low || count > high)
     Refuse("a count from " + std::to_string(low) + " to " + std::to_string(high) + " is expected here; the line holds " +
-           std::to_string(count));
-  if (beyond)
-    Refuse("the count " + std::to_string(count) + " on this line announces more lines than the rest of the file holds");
+           held);
+  if (beyond) Refuse("the count " + held + " on this line announces more lines than the rest of the file holds");
   // One count a line: a second check of it (of a list it sizes with another) is the same list.
   if (counts_.empty() || counts_.back().line != checkedCountLine_) counts_.push_back({checkedCountLine_, count, what});
   counts_.back().count = count;
@@ -605,13 +710,29 @@ void BlockReader::CountFromFirstIndex(size_t firstIndexLine) {
 
 std::string BlockReader::CountsBefore(size_t line) const {
   std::string s;
+  // A line of the count that holds a number with decimals, as it stands: "; line 61 holds
+  // \"0.5\", where a whole number is expected, and it is read as 0, ...".
+  const auto held = [&](size_t l) {
+    std::string said;
+    for (std::string r = cursor_.RoundedOn(l, {}); !r.empty();) {
+      const size_t end = r.find(')');
+      std::string one = r.substr(2, end - 2);
+      r.erase(0, end + 1);
+      const size_t at = one.find("the line");
+      if (at != std::string::npos) one.replace(at, 8, "line " + std::to_string(l));
+      said += "; " + one;
+    }
+    return said;
+  };
   for (const ListCount& c : counts_) {
     if (c.line == 0 || c.line >= line) continue;
     const std::string of = ", of " + std::to_string(c.count) + " " + c.what + ",";
     s += c.firstIndexLine > 0
              ? " (or the first and the last index on lines " + std::to_string(c.firstIndexLine) + " and " +
-                   std::to_string(c.line) + of + " do not match the list that follows them)"
-             : " (or the count on line " + std::to_string(c.line) + of + " does not match the list that follows it)";
+                   std::to_string(c.line) + of + " do not match the list that follows them" + held(c.firstIndexLine) +
+                   held(c.line) + ")"
+             : " (or the count on line " + std::to_string(c.line) + of + " does not match the list that follows it" +
+                   held(c.line) + ")";
   }
   return s;
 }
@@ -711,7 +832,7 @@ bool BlockReader::PeekValue() {
   if (open && !counts_.empty() && cursor_.Writer() >= 0) {
     const ListCount& last = counts_.back();
     if (last.line + 1 == cursor_.LineNumber())
-      Refuse("the count " + std::to_string(last.count) + " on this line announces " +
+      Refuse("the count " + cursor_.WholeText(static_cast<double>(last.count), last.line) + " on this line announces " +
                  (last.what.empty() ? std::string("a list") : last.what) +
                  ", but the end line of the block stands right after it",
              last.line);
@@ -919,7 +1040,11 @@ bool BlockReader::ReadChecked(int16_t& v, const ValueRule& rule, const std::stri
                               const std::string& insteadText) {
   int16_t w = 0;
   if (!ReadInt16(w)) return false;
-  TakeOrNote(*this, v, w, w >= rule.low && w <= rule.high, std::to_string(w), rule, what, instead, insteadText);
+  const bool taken = w >= rule.low && w <= rule.high;
+  // A value not taken is quoted as the line holds it: its note says it all.
+  const std::string text = cursor_.WholeText(w);
+  if (!taken && text != NumText(w)) cursor_.DropRounded();
+  TakeOrNote(*this, v, w, taken, text, rule, what, instead, insteadText);
   return true;
 }
 
@@ -927,7 +1052,10 @@ bool BlockReader::ReadChecked(int32_t& v, const ValueRule& rule, const std::stri
                               const std::string& insteadText) {
   int32_t w = 0;
   if (!ReadInt32(w)) return false;
-  TakeOrNote(*this, v, w, w >= rule.low && w <= rule.high, std::to_string(w), rule, what, instead, insteadText);
+  const bool taken = w >= rule.low && w <= rule.high;
+  const std::string text = cursor_.WholeText(w);
+  if (!taken && text != NumText(w)) cursor_.DropRounded();
+  TakeOrNote(*this, v, w, taken, text, rule, what, instead, insteadText);
   return true;
 }
 
@@ -963,12 +1091,16 @@ bool BlockReader::ReadWhole(double& v, long low, long high) {
   if (!(v >= static_cast<double>(low) && v <= static_cast<double>(high)))
     RefuseItem(s, "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
   // A whole number written with decimals (by a hand or another program) is taken as the whole
-  // number nearest to it, as the value it is read into holds it; the user is told.
+  // number nearest to it, as the value it is read into holds it; the user is told, in the note
+  // on the value where it has one.
   if (v != written) {
     const std::string place = items_.size() > 1 ? "Item " + std::to_string(itemIndex_) + " of the line" : "The line";
-    cursor_.Note(BlockName() + "/whole", Where() + ":\r\n" + place + " holds " + QuotedItem(s) +
-                                            ", where a whole number is expected. The project opens with " +
-                                            NumText(v) + ", the whole number nearest to it, in its place.");
+    const std::string holds = place + " holds " + QuotedItem(s) + ", where a whole number is expected";
+    cursor_.Rounded(BlockName() + "/whole",
+                    Where() + ":\r\n" + holds + ". The project opens with " + NumText(v) +
+                        ", the whole number nearest to it, in its place.",
+                    holds + ", and it is read as " + NumText(v) + ", the whole number nearest to it.", std::string(s),
+                    v);
   }
   return true;
 }
@@ -2146,6 +2278,8 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
   } catch (ProjectReadError& e) {
     if (e.line == 0) e.line = c.LineNumber();
     if (e.block.empty()) e.block = block;
+    // A line that holds a whole number written with decimals is quoted as it stands.
+    e.cause += c.RoundedOn(e.line, e.cause);
     e.message = RefusalText(file, e);
     throw;
   } catch (const std::exception& e) {

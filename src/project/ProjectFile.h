@@ -203,6 +203,22 @@ class ProjectCursor {
   // The same for a value of a kind (`kind`, e.g. "[Markers]/line d") that may recur: the
   // first one makes the note, the others are counted in it.
   void Note(const std::string& kind, std::string text);
+  // A whole number written with decimals (`text`), read on the line taken last as `value`, the
+  // whole number nearest to it. `note` (of `kind`, counted as above) says so, unless another
+  // note names the line: that one says it (`read`, "Item 1 of the line holds \"2.5\", where a
+  // whole number is expected, and it is read as 2, the whole number nearest to it.") before
+  // its own words, so that the line has one note on what the project opens with.
+  void Rounded(std::string kind, std::string note, std::string read, std::string text, double value);
+  // The rounding on the line taken last is said by a note on the value itself, which quotes
+  // the line (a value not taken).
+  void DropRounded() noexcept;
+  // The text of a whole number `value` read on `line` as the line holds it ("0.5" for a 0 read
+  // from a number with decimals); where none was read so, `value` itself.
+  std::string WholeText(double value, size_t line = 0) const;
+  // The words a refusal at `line` adds where that line holds a whole number written with
+  // decimals (" (the line holds \"0.5\", read as 0, the whole number nearest to it)"), or
+  // nothing; a refusal that quotes the text already (`cause`) needs none.
+  std::string RoundedOn(size_t line, const std::string& cause) const;
   std::vector<std::string> TakeNotes();
   // The layout of the blocks of the file against this version's, once [Program] has been read:
   // below 0 an older one (of a version that wrote fewer values), 0 this one (of this version,
@@ -227,6 +243,14 @@ class ProjectCursor {
     long more = 0;
   };
   std::vector<std::pair<std::string, Recurring>> recurring_;
+  // The whole numbers written with decimals, each with its line and the place of its note
+  // among the notes (left empty until TakeNotes settles it).
+  struct Rounding {
+    std::string kind, note, read, text;
+    double value = 0;
+    size_t line = 0, at = 0;
+  };
+  std::vector<Rounding> roundings_;
 };
 
 // The blocks this program reads only inside another one ([PropertiesOfACurve] in a curve

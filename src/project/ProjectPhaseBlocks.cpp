@@ -1587,7 +1587,7 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
   if (b.ReadInt16(m.NCompareMemories)) {
     if (m.NCompareMemories < 0 || m.NCompareMemories > std::max(slots, kMemorySlots))
       b.Refuse("a number of memories from 0 to " + std::to_string(std::max(slots, kMemorySlots)) +
-               " is expected here; the line holds " + std::to_string(m.NCompareMemories));
+               " is expected here; the line holds " + b.Cursor().WholeText(m.NCompareMemories));
     // The memories the count announces, each whole.
     memories.emplace(b, m.NCompareMemories, "compare memories", 0, b.Cursor().LineNumber());
   }

@@ -2306,5 +2306,89 @@ TEST_F(DamagedProjectsTest, ACountOneOffInAFileOfThisLayoutIsRefusedWhateverVers
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }
 
+// A whole number written with decimals is read as the whole number nearest to it, and the
+// project says so in one note that quotes the line: a colour "255.6" of a curve's display record
+// had a note saying the project opens with 256 and another that 256 is not taken and it opens
+// with 0; a mask count "0.5" was refused quoting 0, which the line does not hold; values of a
+// block all written so were counted as "more values ... not taken" though they were taken. Every
+// whole number of every line given x.4, x.5, x.6 (x the number it holds) and -0.5: refused
+// quoting the line's text where the refusal names the line or the count on it, or opened with one note naming the
+// line, which quotes it and says at most once what the project opens with. Every whole number of a block given
+// a quarter more at once (12.25 for 12): it opens as the project itself, no note saying that a
+// value was not taken.
+TEST_F(DamagedProjectsTest, AWholeNumberWrittenWithDecimalsHasOneNoteQuotingTheLine) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> failures;
+  size_t cases = 0;
+  const auto count = [](const std::string& text, const std::string& words) {
+    size_t n = 0;
+    for (size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++n;
+    return n;
+  };
+  for (const Block& top : blocks_) {
+    // (The version is read as a text: one that is none is the program's own.)
+    if (!top.around.empty() || top.keyword == "[Program]") continue;
+    std::vector<size_t> at;
+    const std::vector<std::string> prefix = Prefix(top, at);
+    std::vector<std::string> quarter = prefix;  // every whole number a quarter more
+    bool anyWhole = false;
+    for (size_t i = top.first + 1; i < top.last; ++i) {
+      if (top.keyword == "[DSMemories]" && i - top.first > 8 && i + 8 < top.last) continue;
+      const size_t line = at[i] + 1;
+      const std::vector<Item> items = ItemsOf(lines_[i]);
+      for (size_t k = 0; k < items.size(); ++k) {
+        const std::string item = lines_[i].substr(items[k].at, items[k].size);
+        if (item.empty() || item.find_first_not_of("-0123456789") != std::string::npos || !IsNumber(item)) continue;
+        const std::string where = top.keyword + " file line " + std::to_string(line) + " item " + std::to_string(k + 1) +
+                                  " \"" + lines_[i] + "\"";
+        std::vector<std::pair<std::string, Reading>> readings;
+        bool whole = false;
+        for (const std::string& value : {item + ".4", item + ".5", item + ".6", std::string("-0.5")}) {
+          std::vector<std::string> damaged = prefix;
+          damaged[line - 1].replace(items[k].at, items[k].size, value);
+          ++cases;
+          readings.push_back({value, Read(TextOf(damaged))});
+          whole = whole || readings.back().second.message.find("whole number") != std::string::npos;
+        }
+        if (!whole) continue;  // a number with decimals of its own
+        for (const auto& [value, r] : readings) {
+          const std::string what = where + " = " + value + ": ";
+          if (r.refused) {
+            if ((r.Names(line) || NamesCountOnLine(r.message, line)) && r.message.find(value) == std::string::npos)
+              failures.push_back(what + "refused without quoting the line: " + r.message);
+            continue;
+          }
+          std::vector<std::string> said;
+          for (const auto& [named, note] : r.notes)
+            if (named == line) said.push_back(note);
+          if (said.size() != 1) {
+            failures.push_back(what + "opened with " + std::to_string(said.size()) + " notes naming the line: " + r.message);
+            continue;
+          }
+          if (said[0].find("\"" + value + "\"") == std::string::npos && said[0].find(" " + value + ",") == std::string::npos)
+            failures.push_back(what + "the note does not quote the line: " + said[0]);
+          if (count(said[0], "The project opens with ") > 1)
+            failures.push_back(what + "the note says more than once what the project opens with: " + said[0]);
+        }
+        anyWhole = true;
+        const Item it = ItemsOf(quarter[line - 1])[k];
+        quarter[line - 1].replace(it.at, it.size, item + ".25");
+      }
+    }
+    if (!anyWhole) continue;
+    ++cases;
+    const Reading r = Read(TextOf(quarter));
+    const std::string what = top.keyword + " with every whole number a quarter more: ";
+    if (r.refused) {
+      failures.push_back(what + "refused: " + r.message);
+      continue;
+    }
+    if (r.message.find("not taken") != std::string::npos) failures.push_back(what + "noted as not taken: " + r.message);
+    if (SavedOnce(TextOf(quarter)) != SavedOnce(TextOf(prefix))) failures.push_back(what + "opened as another project");
+  }
+  EXPECT_TRUE(failures.empty()) << Report(failures, cases);
+}
+
 }  // namespace
 }  // namespace qv::test
