@@ -1317,12 +1317,12 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
     std::string value;
   };
   std::vector<Change> changes;
-  for (const std::string v : {std::string("1E+5"), std::string("999999"), ItemDouble(std::nextafter(reach, 0.0)),
-                              ItemDouble(reach * (1 - 1e-12))})
+  for (const std::string& v : {std::string("1E+5"), std::string("999999"), ItemDouble(std::nextafter(reach, 0.0)),
+                               ItemDouble(reach * (1 - 1e-12))})
     changes.push_back({"Q", qLine, v});
-  for (const std::string v : {std::string("0"), std::string("1E-300"), std::string("0.01"), std::string("0.0125"),
-                              ItemDouble(lambda / 2), ItemDouble(std::nextafter(lambda / 2, 1.0)),
-                              ItemDouble(lambda / 2 * (1 + 1e-12))})
+  for (const std::string& v : {std::string("0"), std::string("1E-300"), std::string("0.01"), std::string("0.0125"),
+                               ItemDouble(lambda / 2), ItemDouble(std::nextafter(lambda / 2, 1.0)),
+                               ItemDouble(lambda / 2 * (1 + 1e-12))})
     changes.push_back({"d", qLine + 2, v});
   changes.push_back({"camera constant", static_cast<size_t>(cAt - lines_.begin()), "1E+9"});
   for (const Change& c : changes) {
@@ -1342,12 +1342,20 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
       EXPECT_EQ(plat.PendingAnswers(), 0u);
       ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
       ASSERT_GE(NMarkers, 1);
-      if (c.what == "Q") EXPECT_EQ(Markers(1).Q1pernm(first), std::stod(c.value));
-      if (c.what == "d") EXPECT_EQ(Markers(1).d(first), std::stod(c.value));
+      if (c.what == "Q") {
+        EXPECT_EQ(Markers(1).Q1pernm(first), std::stod(c.value));
+      }
+      if (c.what == "d") {
+        EXPECT_EQ(Markers(1).d(first), std::stod(c.value));
+      }
       const double place = Markers(1).Position(first);
       EXPECT_LE(std::abs(place), kLineBeyondReach);
-      if (c.what == "Q") EXPECT_EQ(place, kLineBeyondReach);
-      if (c.what != "camera constant") EXPECT_LT(Markers(1).Position(first + 1), Rdim);
+      if (c.what == "Q") {
+        EXPECT_EQ(place, kLineBeyondReach);
+      }
+      if (c.what != "camera constant") {
+        EXPECT_LT(Markers(1).Position(first + 1), Rdim);
+      }
       const std::string out = TempDir() + "beyond-saved" + std::to_string(round) + ".qve";
       std::filesystem::remove(out);
       plat.AnswerFile(out, 1, "Save As");
