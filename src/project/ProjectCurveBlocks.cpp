@@ -641,6 +641,7 @@ void DecodeDistributionsCommon(BlockReader& b, CurveBlocksImage& m) {
     m.distributions = true;
     m.compareRdim = n;
     m.distributionsLine = b.Cursor().LineNumber();
+    b.Cursor().SetDistributionsLine(m.distributionsLine);
     m.qAxis.ReDim(0, n);
     m.twoThetaAxis.ReDim(0, n);
     m.gross.counts.ReDim(1, n);
@@ -701,7 +702,7 @@ void ReadDeviations(BlockReader& b, long n, VbArray<double>& sigma) {
 // The count of a curve other than [Gross] that must equal its channels; refused otherwise.
 bool ReadChannelCount(BlockReader& b, const CurveBlocksImage& m, int16_t& count) {
   if (!b.ReadInt16(count)) return false;
-  if (count != m.rdim) b.Refuse(ChannelCountMismatch(count, m.rdim));
+  if (count != m.rdim) b.Refuse(ChannelCountMismatch(count, m.rdim, "a curve has", m.grossLine), 0, {m.grossLine});
   b.CheckCount(count, 1, 32767, 1, "channels");
   return true;
 }
@@ -775,6 +776,7 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   if (b.ReadInt16(n)) {
     countLine = b.Cursor().LineNumber();
     m.grossLine = countLine;
+    b.Cursor().SetChannelsLine(countLine);
     // The channels must fit the arrays that [Distributions] made.
     if (!m.distributions) b.Refuse("the block [Distributions] is expected before [Gross]: it sizes its channels");
     b.CheckCount(n, 1, 32767, 1, "channels");
@@ -802,12 +804,14 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   b.ReadChecked(g.max, kIntensityRule, "largest value of the curve", 0);
   // A list of more channels than the distributions hold, read whole up to the values after
   // it: the count of the distributions is the one that does not match.
-  if (g.read && n > m.compareRdim)
-    throw ProjectReadError("the count on this line, " + ChannelsText(m.compareRdim) +
-                               " of the distributions, is lower than the " + ChannelsText(n) +
-                               " of the gross curve (line " + std::to_string(countLine) +
-                               " and the list after it)",
-                           m.distributionsLine, "[Distributions]");
+  if (g.read && n > m.compareRdim) {
+    ProjectReadError e("the count on line " + std::to_string(m.distributionsLine) + ", " +
+                           ChannelsText(m.compareRdim) + " of the distributions, is lower than the " + ChannelsText(n) +
+                           " of the gross curve (line " + std::to_string(countLine) + " and the list after it)",
+                       m.distributionsLine, "[Distributions]");
+    e.others = {countLine};
+    throw e;
+  }
   b.ReadBool(g.show);
   ReadNestedProperties(b, g.properties);
   if (g.read) {
@@ -832,9 +836,9 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
   int16_t n = 0;
   if (!b.ReadInt16(n)) return;
   if (n != m.rdim) {
-    if (!passOver) b.Refuse(ChannelCountMismatch(n, m.rdim));
-    b.Cursor().Note(b.Where() + ":\r\n" + Sentence(ChannelCountMismatch(n, m.rdim)) +
-                    ". The project opens without this curve.");
+    const std::string cause = ChannelCountMismatch(n, m.rdim, "a curve has", m.grossLine);
+    if (!passOver) b.Refuse(cause, 0, {m.grossLine});
+    b.Cursor().Note(b.Where({0, m.grossLine}) + ":\r\n" + Sentence(cause) + ". The project opens without this curve.");
     b.PassOverRest();
     return;
   }
@@ -1085,7 +1089,8 @@ void SettleDistributionsCount(ProjectCursor& c, CurveBlocksImage& m, bool memori
   // The distributions have the channels of the gross curve, or more where a compare memory
   // holds more points; the program keeps their count while memories are in use.
   if (!m.distributions || !m.gross.read || m.compareRdim <= m.rdim || memoriesKept) return;
-  c.Note(c.Where("[Distributions]", m.distributionsLine) + ":\r\nThe count on this line, " +
+  c.Note(c.Where("[Distributions]", {m.distributionsLine, m.grossLine}) + ":\r\nThe count on line " +
+         std::to_string(m.distributionsLine) + ", " +
          ChannelsText(m.compareRdim) + " of the distributions, is higher than the " + ChannelsText(m.rdim) +
          " of the gross curve (line " + std::to_string(m.grossLine) +
          "), and no compare memory ([Memories]) is kept that could hold more points. The distributions are read "
@@ -1204,8 +1209,9 @@ bool KnownChoice(const std::string& v, ChoiceKind kind, int16_t memories) {
   return k >= 1 && k <= memories;
 }
 
-// Why a choice is not taken.
-std::string ChoiceRefusal(const std::string& v, ChoiceKind kind, int16_t memories) {
+// Why a choice is not taken; a memory the project does not hold is weighed against the count of
+// the memories, on `memoriesLine` of [Memories] (0: none read).
+std::string ChoiceRefusal(const std::string& v, ChoiceKind kind, int16_t memories, size_t memoriesLine) {
   const int k = ChosenMemory(v, kind);
   if (k == 0 && (kind == ChoiceKind::Merge || kind == ChoiceKind::QiQMadeOf)) {
     std::string names;
@@ -1217,7 +1223,8 @@ std::string ChoiceRefusal(const std::string& v, ChoiceKind kind, int16_t memorie
   if (k == 0) return "it names no distribution of the project";
   return "it names compare memory " + std::to_string(k) + ", and " +
          (memories < 1 ? std::string("the project holds no compare memory")
-                       : "the project holds compare memories 1 to " + std::to_string(memories));
+                       : "the project holds compare memories 1 to " + std::to_string(memories)) +
+         (memoriesLine > 0 ? " ([Memories], line " + std::to_string(memoriesLine) + ")" : std::string());
 }
 
 }  // namespace
@@ -1230,15 +1237,17 @@ int NamedMemory(const std::string& name, bool hyphen) {
 void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere& e) {
   m.fitTarget.reset();
   if (!m.distributions || !m.gross.read) return;
-  const auto note = [&c](const std::string& keyword, size_t line, const std::string& what, const std::string& value,
-                         const std::string& why, const std::string& instead) {
-    c.Note(c.Where(keyword, line) + ":\r\nThe " + what + " is " + QuotedItem(value) + ", and it is not taken: " + why +
+  const auto note = [&c, &e](const std::string& keyword, size_t line, const std::string& what,
+                             const std::string& value, const std::string& why, const std::string& instead) {
+    // A memory the project does not hold: the count of the memories, in [Memories], is named too.
+    const bool ofMemories = e.memoriesLine > 0 && why.rfind("it names compare memory", 0) == 0;
+    c.Note((ofMemories ? c.Where(keyword, {line, e.memoriesLine}) : c.Where(keyword, line)) + ":\r\nThe " + what + " is " + QuotedItem(value) + ", and it is not taken: " + why +
            ". The project opens with " + QuotedItem(instead) + " in its place.");
   };
   // The background's own block names the distribution it was fitted to.
   if (m.background.read && !KnownChoice(m.background.source, ChoiceKind::Other, e.memories)) {
     note("[Background]", m.background.sourceLine, "distribution the background was fitted to", m.background.source,
-         ChoiceRefusal(m.background.source, ChoiceKind::Other, e.memories), "Gross");
+         ChoiceRefusal(m.background.source, ChoiceKind::Other, e.memories, e.memoriesLine), "Gross");
     m.background.source = "Gross";
   }
   const auto line = [&m](size_t n) -> std::string* {
@@ -1248,7 +1257,8 @@ void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere
   const auto settle = [&](size_t n, ChoiceKind kind, const char* what, const std::string& instead) {
     std::string* v = line(n);
     if (!v || KnownChoice(*v, kind, e.memories)) return;
-    note("[ControlOptions]", m.controlOptionLines[n - 1], what, *v, ChoiceRefusal(*v, kind, e.memories), instead);
+    note("[ControlOptions]", m.controlOptionLines[n - 1], what, *v,
+         ChoiceRefusal(*v, kind, e.memories, e.memoriesLine), instead);
     *v = instead;
   };
   // A choice whose block holds the result keeps the block's (as the opening puts it in force):
@@ -1261,7 +1271,8 @@ void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere
     const bool optionKnown = option && KnownChoice(*option, kind, e.memories);
     if (block.value && block.line != 0 && !KnownChoice(*block.value, kind, e.memories)) {
       const std::string instead = optionKnown ? *option : "Gross";
-      note(keyword, block.line, what, *block.value, ChoiceRefusal(*block.value, kind, e.memories), instead);
+      note(keyword, block.line, what, *block.value,
+           ChoiceRefusal(*block.value, kind, e.memories, e.memoriesLine), instead);
       *block.value = instead;
     }
     const bool blockNames = block.value && block.line != 0;
@@ -1277,12 +1288,12 @@ void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere
       m.background.read ? m.background.source : line(kBackgroundSourceLine) ? *line(kBackgroundSourceLine) : "Gross";
   if (m.net.read && m.net.sourceLine != 0 && !KnownChoice(m.net.source, ChoiceKind::Other, e.memories)) {
     note("[Net]", m.net.sourceLine, "distribution the net intensity was calculated from", m.net.source,
-         ChoiceRefusal(m.net.source, ChoiceKind::Other, e.memories), backgroundSource);
+         ChoiceRefusal(m.net.source, ChoiceKind::Other, e.memories, e.memoriesLine), backgroundSource);
     m.net.source = backgroundSource;
   }
   if (m.merged.read && m.merged.sourceLine != 0 && !KnownChoice(m.merged.source, ChoiceKind::Merge, e.memories)) {
     note("[Merged]", m.merged.sourceLine, "distribution merged last", m.merged.source,
-         ChoiceRefusal(m.merged.source, ChoiceKind::Merge, e.memories), "Gross");
+         ChoiceRefusal(m.merged.source, ChoiceKind::Merge, e.memories, e.memoriesLine), "Gross");
     m.merged.source = "Gross";
   }
   settleWithBlock(e.qiqSource, "[QiQ]", kQiQSourceLine, ChoiceKind::QiQ, "distribution Q*i(Q) is calculated from");
@@ -1300,7 +1311,7 @@ void SettleChoices(ProjectCursor& c, CurveBlocksImage& m, const ChoicesElsewhere
           e.qiqSource.value && KnownChoice(*e.qiqSource.value, ChoiceKind::QiQMadeOf, e.memories) ? *e.qiqSource.value
                                                                                                  : "Gross";
       note("[QiQ]", e.qiqMadeOf.line, "distribution the Q*i(Q) was calculated from", *e.qiqMadeOf.value,
-           ChoiceRefusal(*e.qiqMadeOf.value, ChoiceKind::QiQMadeOf, e.memories), instead);
+           ChoiceRefusal(*e.qiqMadeOf.value, ChoiceKind::QiQMadeOf, e.memories, e.memoriesLine), instead);
       *e.qiqMadeOf.value = instead;
     }
   }

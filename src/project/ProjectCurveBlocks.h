@@ -156,6 +156,7 @@ struct NamedInBlock {
 // What the other blocks of the file say about the choices of [ControlOptions].
 struct ChoicesElsewhere {
   int16_t memories = 0;                        // the compare memories the project opens with
+  size_t memoriesLine = 0;                     // the line of their count ([Memories]; 0: none read)
   const std::string* lastFitTarget = nullptr;  // the target of the last fit ([Fitted]), where read
   NamedInBlock qiqSource;                      // the source of Q*i(Q) ([QiQ])
   NamedInBlock qiqMadeOf;                      // what the Q*i(Q) of [QiQ] was calculated from

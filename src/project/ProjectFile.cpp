@@ -396,9 +396,10 @@ std::string RefusalText(const std::string& file, const ProjectReadError& e) {
   return where + ":\r\n" + Sentence(e.cause) + ".\r\n" + kNothingOpenedText;
 }
 
-std::string ChannelCountMismatch(long count, long rdim, const std::string& holder) {
+std::string ChannelCountMismatch(long count, long rdim, const std::string& holder, size_t rdimLine) {
   return "the block counts " + std::to_string(count) + (count == 1 ? " channel, but " : " channels, but ") +
-         (rdim > 0 ? "the distribution ([Gross]) counts " + std::to_string(rdim)
+         (rdim > 0 ? "the distribution ([Gross]) counts " + std::to_string(rdim) +
+                         (rdimLine > 0 ? " on line " + std::to_string(rdimLine) : std::string())
                    : std::string("no distribution ([Gross]) stands before it")) +
          "; " + holder + " the channels of the distribution";
 }
@@ -659,17 +660,19 @@ BlockReader::BlockReader(const BlockReader& parent, std::string keyword, std::st
 
 std::string BlockReader::BlockName() const { return parent_.empty() ? keyword_ : keyword_ + " in " + parent_; }
 
-void BlockReader::Refuse(const std::string& cause, size_t line) const {
-  // A count read before the line that does not match its list leaves what follows it out of
-  // place: the refusal names those counts too.
-  const size_t at = line > 0 ? line : cursor_.LineNumber();
-  throw ProjectReadError(cause + CountsBefore(at), at, BlockName());
-}
+void BlockReader::Refuse(const std::string& cause, size_t line) const { Refuse(cause, line, {}); }
 
 void BlockReader::Refuse(const std::string& cause, size_t line, const std::vector<size_t>& others) const {
+  // A count read before the line that does not match its list leaves what follows it out of
+  // place: the refusal names those counts too, in its words and with its own line at its head.
   const size_t at = line > 0 ? line : cursor_.LineNumber();
   ProjectReadError e(cause + CountsBefore(at), at, BlockName());
   e.others = others;
+  for (const ListCount& c : counts_) {
+    if (c.line == 0 || c.line >= at) continue;
+    e.others.push_back(c.line);
+    if (c.firstIndexLine > 0) e.others.push_back(c.firstIndexLine);
+  }
   throw e;
 }
 
@@ -2295,6 +2298,7 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
     ChoicesElsewhere e;
     PhaseBlocksImage& p = into.phases;
     e.memories = p.memories ? p.memories->NCompareMemories : int16_t{0};
+    e.memoriesLine = p.memories ? p.memories->countLine : 0;
     if (p.fitted && p.fitted->targetLine != 0) e.lastFitTarget = &p.fitted->FitTo;
     // [QiQ] without its source leaves the options' in force (see PairCurvesImage::Install).
     if (p.pairCurves && p.pairCurves->qiqRead) {

@@ -105,8 +105,11 @@ std::string LinesText(std::vector<size_t> lines);
 // The whole message of a refused read of `file`.
 std::string RefusalText(const std::string& file, const ProjectReadError& e);
 // The cause of a refusal (or a note) for a block whose channel count is not that of the
-// distribution (`rdim`; 0: none read before it); `holder` says whose channels they are.
-std::string ChannelCountMismatch(long count, long rdim, const std::string& holder = "a curve has");
+// distribution (`rdim`; 0: none read before it); `holder` says whose channels they are. The
+// count of the distribution stands in another block ([Gross]), on `rdimLine` (0: not in this
+// file): the words name it, and the refusal or note names it with the block's own count line.
+std::string ChannelCountMismatch(long count, long rdim, const std::string& holder = "a curve has",
+                                 size_t rdimLine = 0);
 
 // What a number of a project can mean. A value outside [low, high] (a value that is not
 // finite included) is one that no project can hold: it is not taken, another takes its place
@@ -228,9 +231,18 @@ class ProjectCursor {
   // checked against their lists as in such a file.
   void SetWriter(int relation) noexcept { writer_ = relation; }
   int Writer() const noexcept { return writer_; }
+  // The line of the count of the distribution's channels ([Gross]) once it has been read (0:
+  // none read): a block after it whose channels do not match names that line with its own.
+  void SetChannelsLine(size_t line) noexcept { channelsLine_ = line; }
+  size_t ChannelsLine() const noexcept { return channelsLine_; }
+  // The same for the count of the distributions ([Distributions]), which the points of a
+  // compare memory may not exceed.
+  void SetDistributionsLine(size_t line) noexcept { distributionsLine_ = line; }
+  size_t DistributionsLine() const noexcept { return distributionsLine_; }
 
  private:
   int writer_ = 0;
+  size_t channelsLine_ = 0, distributionsLine_ = 0;
   // The decoded text once, and each line as its place in it (line ends removed).
   std::string text_;
   std::vector<std::string_view> lines_;

@@ -1024,8 +1024,10 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   b.ReadBool(m.ShowSigmaOfFiltered);
   int16_t points = 0;
   if (!b.ReadInt16(points)) return;
-  if (points != rdim)
-    b.Refuse(ChannelCountMismatch(points, rdim, "the derivatives have"));
+  if (points != rdim) {
+    const size_t channels = b.Cursor().ChannelsLine();
+    b.Refuse(ChannelCountMismatch(points, rdim, "the derivatives have", channels), 0, {channels});
+  }
   b.CheckCount(points, 0, 32767, 1, "channels");
   if (m.FirstDifference.UBound() < points) m.FirstDifference.ReDim(1, points);
   if (m.Filtered.UBound() < points) m.Filtered.ReDim(1, points);
@@ -1392,8 +1394,11 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   // channels' Q). A file of an older layout counted a memory's values by the memory's points:
   // beyond the channels they were 0, and short of them the channels after the last are missing.
   const int memory = MemoryTarget(m.FitTo);
-  if (memory == 0 && measured != rdim)
-    b.Refuse(ChannelCountMismatch(measured, rdim, "the measured values of a fit to a distribution are"));
+  if (memory == 0 && measured != rdim) {
+    const size_t channels = b.Cursor().ChannelsLine();
+    b.Refuse(ChannelCountMismatch(measured, rdim, "the measured values of a fit to a distribution are", channels), 0,
+             {channels});
+  }
   b.CheckCount(measured, 0, 32767, 1, "measured values");
   // The values of the channels, and nothing of the project in hand.
   m.FitMeasuredArray = VbArray<double>(1, std::max<long>(rdim, 1));
@@ -1585,6 +1590,7 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
   b.ReadInt16(slots);
   std::optional<BlockReader::CountedList> memories;
   if (b.ReadInt16(m.NCompareMemories)) {
+    m.countLine = b.Cursor().LineNumber();
     if (m.NCompareMemories < 0 || m.NCompareMemories > std::max(slots, kMemorySlots))
       b.Refuse("a number of memories from 0 to " + std::to_string(std::max(slots, kMemorySlots)) +
                " is expected here; the line holds " + b.Cursor().WholeText(m.NCompareMemories));
@@ -1636,9 +1642,13 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
     int16_t points = 0;
     if (!b.ReadInt16(points)) return;
     if (points > m.CompareRdim) {
-      b.Cursor().Note(b.Where() + ":\r\nMemory " + std::to_string(k) + " holds " + std::to_string(points) +
-                      " points, more than the " + ChannelsText(m.CompareRdim) +
-                      " of the distributions ([Distributions]). The project opens without memory " +
+      // Weighed against the count of the distributions, in another block: both lines named.
+      const size_t distributions = b.Cursor().DistributionsLine();
+      b.Cursor().Note(b.Where({0, distributions}) + ":\r\nMemory " + std::to_string(k) + " holds " +
+                      std::to_string(points) + " points, more than the " + ChannelsText(m.CompareRdim) +
+                      " of the distributions ([Distributions]" +
+                      (distributions > 0 ? ", line " + std::to_string(distributions) : std::string()) +
+                      "). The project opens without memory " +
                       std::to_string(k) + " and the memories after it.");
       // The memories that were not read hold no points.
       for (long j = k; j <= kMemorySlots; ++j) m.NPointsInMemory[j] = 0;
@@ -1651,6 +1661,7 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
     }
     b.CheckCount(points, 0, 32767, 2, "points of memory " + std::to_string(k));
     m.NPointsInMemory[k] = points;
+    if (k < static_cast<long>(m.pointsLine.size())) m.pointsLine[static_cast<size_t>(k)] = b.Cursor().LineNumber();
     b.ReadChecked(m.MemoryMax[k], kIntensityRule, "largest value of a memory", 0);
     b.ReadChecked(m.MemoryMin[k], kIntensityRule, "smallest value of a memory", 0);
     // A block that ends here holds none of the points its count announces: the list refuses it.
@@ -2003,6 +2014,26 @@ void SaveQiQPrime(ProjectWriter& w) {
 
 namespace {
 
+// A channel of the distribution (`rdim` channels), or 0 where none is set; one not taken opens
+// as 0 with a note. A channel past the last is wrong only against the count of the
+// distribution, which stands in another block ([Gross]): the note names that line too.
+void ReadChannelOfTheDistribution(BlockReader& b, int16_t& v, int16_t rdim, const std::string& what) {
+  const size_t channels = b.Cursor().ChannelsLine();
+  const std::string meaning = "it is a channel of the distribution, from 1 to " + std::to_string(rdim) +
+                              (channels > 0 ? " (the count on line " + std::to_string(channels) + ")" : std::string()) +
+                              ", or 0 where none is set";
+  const ValueRule rule{0, static_cast<double>(rdim), meaning.c_str()};
+  int16_t w = 0;
+  if (!b.ReadInt16(w)) return;
+  if (w >= 0 && w <= rdim) {
+    v = w;
+    return;
+  }
+  v = 0;
+  b.Noted(meaning + "0", what, std::to_string(w), rule, "0 (not set)",
+          w > rdim ? std::vector<size_t>{b.Cursor().LineNumber(), channels} : std::vector<size_t>{0});
+}
+
 // How a count other than Rdim ends its block.
 enum class Mismatch { SkipAndGoOn, SkipAndStop };
 
@@ -2015,13 +2046,14 @@ bool ReadSectionCount(BlockReader& b, int16_t rdim, Mismatch mismatch, bool* pas
     b.CheckCount(count, 0, 32767, 1, "channels");
     return true;
   }
-  const std::string cause = ChannelCountMismatch(count, rdim);
-  if (mismatch == Mismatch::SkipAndStop) b.Refuse(cause);
+  const size_t channels = b.Cursor().ChannelsLine();
+  const std::string cause = ChannelCountMismatch(count, rdim, "a curve has", channels);
+  if (mismatch == Mismatch::SkipAndStop) b.Refuse(cause, 0, {channels});
   // The block is passed over whole: the note says what goes with it.
   const std::string without = b.Keyword() == "[f]"          ? "the amplitudes <f>^2 and <f^2> and their structure"
                               : b.Keyword() == "[BaseLine]" ? "the base line and its mode"
                                                             : "this curve";
-  b.Cursor().Note(b.Where() + ":\r\n" + Sentence(cause) + ". The project opens without " + without + ".");
+  b.Cursor().Note(b.Where({0, channels}) + ":\r\n" + Sentence(cause) + ". The project opens without " + without + ".");
   b.PassOverRest();
   if (passedOver) *passedOver = true;
   return false;
@@ -2080,11 +2112,8 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
       return;
     if (!ReadSectionCount(b, rdim, Mismatch::SkipAndStop)) return;
     ReadValues(b, m.InterferenceFunction, rdim, true);
-    const std::string channel = "it is a channel of the distribution, from 1 to " + std::to_string(rdim) +
-                                ", or 0 where none is set";
-    const ValueRule kChannel{0, static_cast<double>(rdim), channel.c_str()};
-    b.ReadChecked(m.WindowLeftChannel, kChannel, "left channel of the window of Q*i(Q)", 0, "0 (not set)");
-    b.ReadChecked(m.WindowRightChannel, kChannel, "right channel of the window of Q*i(Q)", 0, "0 (not set)");
+    ReadChannelOfTheDistribution(b, m.WindowLeftChannel, rdim, "left channel of the window of Q*i(Q)");
+    ReadChannelOfTheDistribution(b, m.WindowRightChannel, rdim, "right channel of the window of Q*i(Q)");
     // A decay length is a whole number of channels from 1 on, as its box takes it: the
     // window's weights divide by it. One not taken gives way to the 10 channels a window
     // starts with.
@@ -2148,10 +2177,8 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     if (b.Ended() || !ReadCurveSection(b, m.DirectBeam, rdim, false, Mismatch::SkipAndStop, whole,
                                        "the extremes, display and last channel of the direct-beam correction", false))
       return;
-    const std::string channel = "it is a channel of the distribution, from 1 to " + std::to_string(rdim) +
-                                ", or 0 where none is set";
-    b.ReadChecked(m.DirectBeamCorrectionLastChannel, ValueRule{0, static_cast<double>(rdim), channel.c_str()},
-                  "last channel of the direct-beam correction", 0, "0 (not set)");
+    ReadChannelOfTheDistribution(b, m.DirectBeamCorrectionLastChannel, rdim,
+                                 "last channel of the direct-beam correction");
   } else if (keyword == "[StructureFactor]") {
     if (!ReadCurveSection(b, m.StructureFactor, rdim, false, Mismatch::SkipAndStop, whole,
                           "the extremes and display of the structure factor", true))
@@ -2364,10 +2391,22 @@ void SettleFitTarget(ProjectCursor& c, const PhaseBlocksImage& into) {
   };
   if (k >= 1 && k <= held && points(k) >= 1) return;
   const std::string memory = "compare memory " + std::to_string(k);
-  const std::string state = k > held ? (held < 1 ? "the project holds no compare memory"
-                                                 : "the project holds compare memories 1 to " + std::to_string(held))
-                                     : memory + " holds no points";
-  c.Note(c.Where("[Fitted]", f.memoryLine) + ":\r\nThe last fit was made to " + memory + ", and " + state + advice);
+  std::string state = k > held ? (held < 1 ? "the project holds no compare memory"
+                                           : "the project holds compare memories 1 to " + std::to_string(held))
+                               : memory + " holds no points";
+  // The fit is weighed against the memories of another block ([Memories]): the line that says
+  // how many memories, or how many points the memory holds, is named too.
+  size_t against = 0;
+  if (into.memories) {
+    const MemoriesImage& m = *into.memories;
+    against = k > held ? m.countLine
+                       : k >= 0 && static_cast<size_t>(k) < m.pointsLine.size() ? m.pointsLine[static_cast<size_t>(k)]
+                                                                                 : 0;
+  }
+  if (against > 0) state += " ([Memories], line " + std::to_string(against) + ")";
+  c.Note((against > 0 ? c.Where("[Fitted]", {f.memoryLine, against}) : c.Where("[Fitted]", f.memoryLine)) +
+         ":\r\nThe last fit was made to " + memory +
+         (against > 0 ? " (line " + std::to_string(f.memoryLine) + ")" : std::string()) + ", and " + state + advice);
 }
 
 bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into) {

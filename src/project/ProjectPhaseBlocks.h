@@ -99,6 +99,10 @@ struct MemoriesImage {
   VbArray<double> MemoryMax{1, 5}, MemoryMin{1, 5};
   VbArray<PropertiesOfACurve> MemoryProperties{1, 5};
   VbArray2<double> CompareX, CompareI, CompareSigma;
+  // The lines of the count of the memories and of each memory's count of points (0: not read),
+  // which a fit to a memory is weighed against.
+  size_t countLine = 0;
+  std::array<size_t, 6> pointsLine{};
   static MemoriesImage FromState();
   void Install() const;
 };

@@ -685,19 +685,22 @@ bool TakenOtherwise(const Block& block, size_t line, const std::string& value) {
   });
 }
 
-// The message says that the count on `line`, of so many entries of its list, does not match
-// the list that follows it ("the count on line 61, of 2 rectangles of the mask, does not match
-// the list that follows it"; for a count the first and last index of a list give, "the first
-// and the last index on lines 70 and 71, of 3 lines of marker 1, do not match ...").
-bool NamesCountOnLine(const std::string& message, size_t line) {
+// The lines of the counts a message says may not match the lists that follow them ("the count
+// on line 61, of 2 rectangles of the mask, does not match the list that follows it"; for a count
+// the first and last index of a list give, "the first and the last index on lines 70 and 71, of
+// 3 lines of marker 1, do not match ...").
+std::set<size_t> CountLinesInWords(const std::string& message) {
   static const std::regex count(
       "the count on line ([0-9]+), of [^)]*?, does not match the list that follows|the first and the last index on "
       "lines ([0-9]+) and ([0-9]+), of [^)]*?, do not match the list that follows");
-  const std::string n = std::to_string(line);
+  std::set<size_t> lines;
   for (auto m = std::sregex_iterator(message.begin(), message.end(), count); m != std::sregex_iterator(); ++m)
-    if ((*m)[1] == n || (*m)[2] == n || (*m)[3] == n) return true;
-  return false;
+    for (int k = 1; k <= 3; ++k)
+      if ((*m)[k].matched) lines.insert(std::stoul((*m)[k]));
+  return lines;
 }
+// The message says that the count on `line` may not match the list that follows it.
+bool NamesCountOnLine(const std::string& message, size_t line) { return CountLinesInWords(message).count(line) > 0; }
 
 // What the words about a damaged value (`value` on `line`) get wrong, or nothing: the refusal
 // or the notes naming the line speak of the program's values in words, never by the names of
@@ -797,24 +800,24 @@ std::string Report(const std::vector<std::string>& failures, size_t cases) {
 }
 
 // Every numeric item of every line, alone, given NaN and values no project can hold (-1, 1E+300,
-// and 1E+30 for numbers of single precision), one of which the rule of its line catches:
-// refused naming the line, or opened with a note naming it. A damaged value that opens with a
-// note has the note stand on its own line, not on another value it is weighed against, and
-// the words of a refusal or note on it name no variable of the program and call a number
-// beyond what a number can hold ("1E-400", refused or noted) so, not "no number". A refusal
-// that names another line says that the count on the damaged line, of so many entries, does not
-// match the list that follows it: a line that counts nothing is never named as a count. Then the rest of the range (the
-// infinities, 0, -1E+300, 1E-300, a text, nothing, 2^31, -2^31-1, 16 digits, 1.5 for a whole
-// number): refused naming the line, or opened, an infinity or a text with a note. The copies
-// that open, every item of a block damaged at once, save finite numbers and open again the
-// same, without a word. A whole number one higher or lower is refused naming its line or saying
-// that the count on it may not match its list, or it opens; a count that does not match its
-// list opens only with a note naming it (its list moves the values after it, which the block
-// then holds too few or too many of). Every value that opens without a word is the value the
-// project holds: saved, the copy is the project saved with that value in its place and nothing
-// else changed (`kTakenOtherwise` names the values saved otherwise, and why). The direct-space
-// table of 4000 points is taken at its first and last points. The outcomes of NaN are shown
-// as a table, by block.
+// and 1E+30 for numbers of single precision), one of which the rule of its line catches: refused
+// naming the line, or opened with a note naming it. A damaged value that opens with a note has the
+// note stand on its own line, not on another value it is weighed against, and the words of a
+// refusal or note on it name no variable of the program and call a number beyond what a number can
+// hold ("1E-400", refused or noted) so, not "no number". A refusal that stands on another line
+// (where the list goes wrong) says that the count on the damaged line, of so many entries, does not
+// match the list that follows it, and names the count's line at its head with its own: a line that
+// counts nothing is never named as a count. Then the rest of the range (the infinities, 0, -1E+300,
+// 1E-300, a text, nothing, 2^31, -2^31-1, 16 digits, 1.5 for a whole number): refused naming the
+// line, or opened, an infinity or a text with a note. The copies that open, every item of a block
+// damaged at once, save finite numbers and open again the same, without a word. A whole number one
+// higher or lower is refused naming its line (where the list after it goes wrong, as the count that
+// may not match it), or it opens; a count that does not match its list opens only with a note
+// naming it (its list moves the values after it, which the block then holds too few or too many
+// of). Every value that opens without a word is the value the project holds: saved, the copy is the
+// project saved with that value in its place and nothing else changed (`kTakenOtherwise` names the
+// values saved otherwise, and why). The direct-space table of 4000 points is taken at its first and
+// last points. The outcomes of NaN are shown as a table, by block.
 TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
   SaveRichProject();
   if (HasFatalFailure()) return;
@@ -861,7 +864,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
       if (top.keyword == "[DSMemories]" && valueLine > 2 + 6 && valueLine <= 2 + 24000 - 6) continue;
       const std::vector<Item> items = ItemsOf(lines_[i]);
       const size_t line = at[i] + 1;
-      // An item more at the end of the line: refused naming the line (or the count of its list),
+      // An item more at the end of the line: refused naming the line (the count of its list too),
       // or opened with a note naming it, the saved copy opening again the same; never passed
       // over without a word, nor read as the next value.
       {
@@ -871,7 +874,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
         const Reading r = Read(TextOf(damaged));
         const std::string what = inner->keyword + " line " + std::to_string(valueLine) + " (file line " +
                                  std::to_string(line) + ") with an item more: ";
-        if (r.refused && !r.Names(line) && !NamesCountOnLine(r.message, line))
+        if (r.refused && !r.Names(line))
           failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
         if (!r.refused && r.noted.count(line) == 0) failures.push_back(what + "opened without a note naming it " + r.message);
         if (!r.refused) {
@@ -979,7 +982,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           const std::string what = where + " = \"" + value + "\": ";
           // (0 in the version is an older one's, told as such.)
           if (!r.shown.empty() && top.keyword != "[Program]") failures.push_back(what + "shown " + r.shown);
-          if (r.refused && !r.Names(line) && !NamesCountOnLine(r.message, line))
+          if (r.refused && !r.Names(line))
             failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
           spoken(what, value, r, line);
           if (r.refused) continue;
@@ -994,7 +997,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
         }
         if (whole) {
           // A whole number: a value below and one above what it can mean, within its width, is
-          // refused naming the line (or saying that the count on it may not match its list) or
+          // refused naming the line (as the count that may not match its list too) or
           // opens with a note naming it.
           const bool narrow = wholeMessage.find("from -32768 to 32767") != std::string::npos;
           const std::vector<std::string> below = {"-1", narrow ? "-32768" : "-2147483648"};
@@ -1009,7 +1012,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
               const Reading r = Read(TextOf(damaged));
               if (!r.shown.empty()) failures.push_back(where + " = " + value + ": shown " + r.shown);
               if (r.typeRefusal) failures.push_back(where + " = " + value + ": refused as no whole number: " + r.message);
-              if (r.refused && !r.Names(line) && !NamesCountOnLine(r.message, line))
+              if (r.refused && !r.Names(line))
                 failures.push_back(where + " = " + value + ": refused naming line " + std::to_string(r.line) + ": " +
                                    r.message);
               if (!r.refused && r.noted.count(line) > 0) {
@@ -1018,7 +1021,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
                 const Item it = ItemsOf(lines[line - 1])[k];
                 lines[line - 1].replace(it.at, it.size, value);
               }
-              named = named || (r.refused && (r.Names(line) || NamesCountOnLine(r.message, line))) ||
+              named = named || r.Names(line) ||
                       (!r.refused && r.noted.count(line) > 0);
             }
             return named;
@@ -1032,7 +1035,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
             failures.push_back(where + ": no value above what it can mean is refused or noted");
         }
         // A whole number one higher or lower, or 1 (a count that does not match its list): refused
-        // naming the line, or saying that the count on it may not match the list after it.
+        // naming the line (as the count that may not match the list after it too).
         const std::string text = lines_[i].substr(items[k].at, items[k].size);
         if (text.find_first_not_of("-0123456789") != std::string::npos) continue;
         // Past 16 bits (65536): refused or noted naming the line, or taken; never told as the
@@ -1043,12 +1046,12 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           ++cases;
           const Reading r = Read(TextOf(damaged));
           if (!r.shown.empty()) failures.push_back(where + " = 65536: shown " + r.shown);
-          if (r.refused && !r.Names(line) && !NamesCountOnLine(r.message, line))
+          if (r.refused && !r.Names(line))
             failures.push_back(where + " = 65536: refused naming line " + std::to_string(r.line) + ": " + r.message);
         }
         // A count (a value some change of which is refused as a count of its list) changed by a
-        // few, negative or 0 is refused naming its line or saying that the count on it does
-        // not match its list, or opens (0 or a list that may end early) with the saved copy
+        // few, negative or 0 is refused naming its line at its head (where the refusal stands
+        // where its list goes wrong, saying that the count on it may not match it), or opens (0 or a list that may end early) with the saved copy
         // opening again the same; it is never read shifted, its list read as other values.
         const long was = std::stol(text);
         bool count = false;
@@ -1063,7 +1066,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           ++cases;
           readings.push_back({std::to_string(value), Read(TextOf(damaged))});
           const Reading& r = readings.back().second;
-          if (r.refused && !r.Names(line) && !NamesCountOnLine(r.message, line))
+          if (r.refused && !r.Names(line))
             failures.push_back(where + " = " + std::to_string(value) + ": refused naming line " + std::to_string(r.line) +
                                ": " + r.message);
           count = count || (r.refused && (NamesCountOnLine(r.message, line) || (r.Names(line) && RefusedAsCount(r.message))));
@@ -1536,7 +1539,11 @@ TEST_F(DamagedProjectsTest, AValueWeighedAgainstOthersNamesEveryLineOfIt) {
       const std::string what = rel.what + ", value line " + std::to_string(c.line) + " of " + rel.block + " (file line " +
                                std::to_string(b->first + c.line + 1) + ") = " + c.value + ": ";
       const Reading r = Read(TextOf(damaged));
-      bool named = r.refused && r.lines == expected;
+      // (A refusal names the counts read before it in the block, which may not match their lists,
+      // with them.)
+      std::set<size_t> refused = expected;
+      for (const size_t l : CountLinesInWords(r.message)) refused.insert(l);
+      bool named = r.refused && r.lines == refused;
       for (const auto& [line, note] : r.notes) named = named || HeadLines(note) == expected;
       if (!named) {
         std::string lines;
@@ -1548,6 +1555,109 @@ TEST_F(DamagedProjectsTest, AValueWeighedAgainstOthersNamesEveryLineOfIt) {
       const std::string problem = OpenAndSave(TextOf(damaged));
       if (!problem.empty()) failures.push_back(what + problem);
     }
+  }
+  EXPECT_TRUE(failures.empty()) << Report(failures, cases);
+}
+
+// A value that no project can hold only for what a value of another block is: a count of
+// channels against the distribution's ([Gross]), the count of the distributions against it, the
+// points of a compare memory against the count of the distributions, a channel of the window of
+// Q*i(Q) or the last channel of the direct-beam correction past the distribution's last, a
+// choice of a distribution and a fit that name a compare memory the project does not hold. Every line of the project that holds the
+// count of the distribution's channels, one more and one less: where the refusal or a note
+// weighs it against the count of another block, it names both lines at its head, and so does
+// each other relation; a copy that opens saves one that opens again the same without a word.
+TEST_F(DamagedProjectsTest, AValueWeighedAgainstAnotherBlockNamesTheLinesOfBoth) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  std::vector<size_t> at;
+  const std::vector<std::string> whole = Prefix(TopBlock(lines_.size() - 1), at);
+  const auto first = [&](const std::string& keyword) {
+    const auto b = std::find_if(blocks_.begin(), blocks_.end(), [&](const Block& k) { return k.keyword == keyword; });
+    EXPECT_NE(b, blocks_.end()) << keyword;
+    return b == blocks_.end() ? Block{} : *b;
+  };
+  const Block gross = first("[Gross]"), distributions = first("[Distributions]");
+  const size_t grossLine = at[gross.first + 1] + 1, distributionsLine = at[distributions.first + 1] + 1;
+  const std::string channels = whole[grossLine - 1];
+  ASSERT_EQ(whole[distributionsLine - 1], channels);
+  std::vector<std::string> failures;
+  size_t cases = 0, weighed = 0;
+  // A damaged copy, the lines its refusal or one of its notes must name, and what it is.
+  const auto check = [&](const std::vector<std::string>& damaged, const std::set<size_t>& expected,
+                         const std::string& what, bool savedWithoutAWord = true) {
+    ++cases;
+    const Reading r = Read(TextOf(damaged));
+    bool named = r.refused && r.lines == expected;
+    for (const auto& [line, note] : r.notes) named = named || HeadLines(note) == expected;
+    std::string lines;
+    for (const size_t l : expected) lines += " " + std::to_string(l);
+    if (!named) failures.push_back(what + ": not " + (r.refused ? "refused" : "noted") + " naming the lines" + lines +
+                                   ": " + r.message);
+    if (r.refused || !savedWithoutAWord) return;
+    const std::string problem = OpenAndSave(TextOf(damaged));
+    if (!problem.empty()) failures.push_back(what + ": " + problem);
+  };
+  // Every line that holds the count of the channels, outside [Gross].
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (at[i] == std::string::npos || lines_[i] != channels || TopBlock(i).keyword == "[Gross]") continue;
+    const size_t line = at[i] + 1;
+    for (const long by : {1L, -1L}) {
+      std::vector<std::string> damaged = whole;
+      damaged[line - 1] = std::to_string(std::stol(channels) + by);
+      const Reading r = Read(TextOf(damaged));
+      const std::string& m = r.message;
+      const bool ofGross = m.find("but the distribution ([Gross]) counts") != std::string::npos ||
+                           m.find("of the gross curve (line") != std::string::npos;
+      const bool ofDistributions = m.find("of the distributions ([Distributions]") != std::string::npos;
+      if (!ofGross && !ofDistributions) continue;
+      ++weighed;
+      check(damaged, {line, ofGross && line != grossLine ? grossLine : distributionsLine},
+            TopBlock(i).keyword + " line " + std::to_string(line) + " = " + damaged[line - 1]);
+    }
+  }
+  if (weighed < 10) failures.push_back("only " + std::to_string(weighed) + " counts were weighed against the distribution");
+  // Every choice of a distribution that names the gross one, naming compare memory 2 where the
+  // project holds memory 1 alone: the note names the count of the memories too.
+  const Block memories = first("[Memories]");
+  const size_t memoriesLine = at[memories.first + 2] + 1;
+  ASSERT_EQ(whole[memoriesLine - 1], "1");
+  size_t choices = 0;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (at[i] == std::string::npos || lines_[i] != "\"Gross\"") continue;
+    const size_t line = at[i] + 1;
+    std::vector<std::string> damaged = whole;
+    damaged[line - 1] = "\"Memory 2\"";
+    if (Read(TextOf(damaged)).message.find("it names compare memory 2") == std::string::npos) continue;
+    ++choices;
+    check(damaged, {line, memoriesLine}, TopBlock(i).keyword + " line " + std::to_string(line) + " = \"Memory 2\"");
+  }
+  if (choices < 3) failures.push_back("only " + std::to_string(choices) + " choices were weighed against the memories");
+  // A channel past the distribution's last: the window of Q*i(Q), left and right, and the last
+  // channel of the direct-beam correction, before the end lines of their blocks.
+  const std::string past = std::to_string(std::stol(channels) + 1);
+  for (const auto& [keyword, back] : {std::pair<std::string, size_t>{"[QiQ]", 7}, {"[QiQ]", 6},
+                                      {"[DirectBeamCorrection]", 1}}) {
+    const size_t line = at[first(keyword).last - back] + 1;
+    std::vector<std::string> damaged = whole;
+    damaged[line - 1] = past;
+    check(damaged, {line, grossLine}, keyword + " line " + std::to_string(line) + " = " + past);
+  }
+  // The last fit made to compare memory 2 (its number on the line after its name), where the
+  // project holds memory 1 alone (it opens with the results of that fit, and says so again
+  // until the next fit).
+  {
+    const Block fitted = first("[Fitted]");
+    size_t target = 0;
+    for (size_t i = fitted.first; i < fitted.last && target == 0; ++i)
+      if (lines_[i] == "\"Gross\"") target = at[i] + 1;
+    ASSERT_GT(target, 0u);
+    ASSERT_EQ(whole[at[memories.first + 2]], "1");
+    std::vector<std::string> damaged = whole;
+    damaged[target - 1] = "\"Memory 2\"";
+    damaged.insert(damaged.begin() + static_cast<long>(target), "2");
+    // The count of the memories, one line further down.
+    check(damaged, {target + 1, at[memories.first + 2] + 2}, "[Fitted] target \"Memory 2\"", false);
   }
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }

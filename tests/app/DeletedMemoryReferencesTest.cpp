@@ -305,15 +305,36 @@ class DeletedMemoryReferences : public FitWindowFixture {
       if (m != kSaveProjectQuestion) notes += m;
     return notes;
   }
-  // The note of a name `value` not taken, at `where` (file, line and block), that the project
-  // opens with `instead` in its place.
-  static void ExpectNotTaken(const std::string& notes, const std::string& where, const std::string& what,
-                             const std::string& value, const std::string& instead) {
-    EXPECT_NE(notes.find(where + ":\r\nThe " + what + " is " + (value.empty() ? "nothing" : '"' + value + '"') +
-                         ", and it is not taken: "),
-              std::string::npos)
-        << notes;
+  // The head of a note on `line` of `block` in `file`: a name of a compare memory the project
+  // does not hold is weighed against the count of the memories, on `memoriesLine`, and the note
+  // names both lines.
+  static std::string NoteHead(const std::string& file, long line, const std::string& block, bool ofMemories,
+                              long memoriesLine) {
+    return file + ", " +
+           (ofMemories ? "lines " + std::to_string(std::min(line, memoriesLine)) + " and " +
+                             std::to_string(std::max(line, memoriesLine))
+                       : "line " + std::to_string(line)) +
+           ", block " + block + ":\r\n";
+  }
+  // The note of a name `value` not taken, on `line` of `block` in `file`, that the project opens
+  // with `instead` in its place; where it names a compare memory the project does not hold, the
+  // note names the line of the count of the memories (`memoriesLine`) at its head and in its
+  // words.
+  static void ExpectNotTaken(const std::string& notes, const std::string& file, long line, const std::string& block,
+                             const std::string& what, const std::string& value, const std::string& instead,
+                             long memoriesLine) {
+    const std::string said = "The " + what + " is " + (value.empty() ? "nothing" : '"' + value + '"') +
+                             ", and it is not taken: ";
+    const bool ofMemories = notes.find(said + "it names compare memory ") != std::string::npos;
+    EXPECT_NE(notes.find(NoteHead(file, line, block, ofMemories, memoriesLine) + said), std::string::npos) << notes;
+    if (ofMemories) {
+      EXPECT_NE(notes.find("([Memories], line " + std::to_string(memoriesLine) + ")."), std::string::npos) << notes;
+    }
     EXPECT_NE(notes.find("The project opens with \"" + instead + "\" in its place."), std::string::npos) << notes;
+  }
+  // The line of the count of the compare memories in a project text.
+  static long MemoriesCountLine(const std::string& text) {
+    return std::count(text.begin(), text.begin() + long(text.find("\"[Memories]\"\r\n")), '\n') + 3;
   }
   // The project in hand, opened from `file`, saved beside it: the copy reopens the same
   // without a note.
@@ -1476,9 +1497,10 @@ TEST_F(DeletedMemoryReferences, EachChoiceOfADistributionOpensKnownOrWithANote) 
       // one the next search takes).
       const std::string expected = k == 0 || !taken ? "Gross" : v;
       EXPECT_EQ(*choice[k].store, expected);
-      const std::string line = damaged + ", line " + std::to_string(endLine - 3 + long(k)) + ", block [ControlOptions]";
       if (taken) EXPECT_EQ(notes, "");
-      else ExpectNotTaken(notes, line, choice[k].what, v, "Gross");
+      else
+        ExpectNotTaken(notes, damaged, endLine - 3 + long(k), "[ControlOptions]", choice[k].what, v, "Gross",
+                       MemoriesCountLine(text));
       ExpectTheCopyReopensTheSame(damaged);
     }
   SameAsInAFreshRun(projects);
@@ -1887,10 +1909,11 @@ TEST_F(DeletedMemoryReferences, TheNamesOfThePeaksAndQiQBlocksOpenKnownOrWithANo
         if (taken) {
           EXPECT_EQ(notes, "");
         } else {
-          ExpectNotTaken(notes, file + ", line " + std::to_string(lineAt(n.at)) + ", block " + n.block, n.what, v,
-                         instead);
+          ExpectNotTaken(notes, file, lineAt(n.at), n.block, n.what, v, instead, MemoriesCountLine(damaged));
           if (optionDamaged) {
-            EXPECT_NE(notes.find(file + ", line " + std::to_string(lineAt(n.option)) + ", block [ControlOptions]"),
+            const bool ofMemories = notes.find("it names compare memory ") != std::string::npos;
+            EXPECT_NE(notes.find(NoteHead(file, lineAt(n.option), "[ControlOptions]", ofMemories,
+                                          MemoriesCountLine(damaged))),
                       std::string::npos)
                 << notes;
           }
@@ -2121,10 +2144,18 @@ TEST_F(DeletedMemoryReferences, TheSourcesOfTheNetAndTheMergedDistributionOpenKn
       EXPECT_EQ(*c.store, c.value);
     } else {
       const long line = std::count(damaged.begin(), damaged.begin() + long(c.at), '\n') + 1;
-      EXPECT_EQ(notes, file + ", line " + std::to_string(line) + ", block " + c.block + ":\r\nThe " + c.what + " is \"" +
+      // A memory the project does not hold is weighed against the count of the memories.
+      const bool memory = c.value == "Memory 2" || c.value == "Memory-2";
+      const long count =
+          std::count(damaged.begin(), damaged.begin() + long(damaged.find("\"[Memories]\"\r\n")), '\n') + 3;
+      const std::string lines = memory ? "lines " + std::to_string(std::min(line, count)) + " and " +
+                                             std::to_string(std::max(line, count))
+                                       : "line " + std::to_string(line);
+      EXPECT_EQ(notes, file + ", " + lines + ", block " + c.block + ":\r\nThe " + c.what + " is \"" +
                            c.value + "\", and it is not taken: " +
-                           (c.value == "Memory 2" || c.value == "Memory-2"
-                                ? "it names compare memory 2, and the project holds compare memories 1 to 1"
+                           (memory
+                                ? "it names compare memory 2, and the project holds compare memories 1 to 1 "
+                                  "([Memories], line " + std::to_string(count) + ")"
                             : c.block == std::string("[Merged]")
                                 ? "it names no distribution the merging takes (\"Gross\", \"Gross from Corrected\" "
                                   "or a compare memory)"

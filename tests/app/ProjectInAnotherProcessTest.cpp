@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -921,9 +922,18 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
         // Refused: the work in hand stays as it was, and is what the run saves.
         EXPECT_EQ(FirstDifference(again, inHand), "") << output;
         std::vector<std::string> parts = e.refusal;
-        parts.push_back(file + ", line " + std::to_string(lines[k + 1]) + ", block ");
         parts.push_back("Nothing was opened; the work in hand stays as it was.");
         for (const std::string& part : parts) EXPECT_NE(messages.find(part), std::string::npos) << part << " in " << messages;
+        // Its head names the line (with the counts before it whose lists may be what is wrong).
+        const size_t head = messages.find(file + ", line"), block = messages.find(", block ", head);
+        std::set<size_t> named;
+        if (head != std::string::npos && block != std::string::npos) {
+          const std::string numbers = messages.substr(head + file.size(), block - head - file.size());
+          static const std::regex number("[0-9]+");
+          for (auto m = std::sregex_iterator(numbers.begin(), numbers.end(), number); m != std::sregex_iterator(); ++m)
+            named.insert(std::stoul(m->str()));
+        }
+        EXPECT_EQ(named.count(lines[k + 1]), 1u) << "line " << lines[k + 1] << " in " << messages;
         continue;
       }
       inHand = again;

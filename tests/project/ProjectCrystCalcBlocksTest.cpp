@@ -269,7 +269,7 @@ TEST_F(ProjectCrystCalcBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
     } catch (const ProjectReadError& e) {
       EXPECT_NE(e.message.find(c.cause), std::string::npos) << e.message;
       EXPECT_NE(e.message.find(c.place), std::string::npos) << e.message;
-      EXPECT_NE(e.message.find("w.qve, line "), std::string::npos) << e.message;
+      EXPECT_NE(e.message.find("w.qve, line"), std::string::npos) << e.message;
     }
     EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
     EXPECT_EQ(ProjectText(), before);

@@ -445,8 +445,8 @@ TEST_F(ProjectCurveBlocksTest, OlderAndShorterBlocksKeepWhatTheyDoNotHold) {
     // The curve passed over says so once the project has opened, naming its place.
     if (std::string(c.what).find("wrong length") != std::string::npos) {
       ASSERT_EQ(image.notes.size(), 1u);
-      EXPECT_NE(image.notes[0].find("o.qve, line 14, block [GrossAboveAverage]:\r\nThe block counts 3 channels, but "
-                                    "the distribution ([Gross]) counts 2"),
+      EXPECT_NE(image.notes[0].find("o.qve, lines 5 and 14, block [GrossAboveAverage]:\r\nThe block counts 3 channels, "
+                                    "but the distribution ([Gross]) counts 2 on line 5"),
                 std::string::npos)
           << image.notes[0];
     } else {
@@ -533,21 +533,21 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
        "block [Gross]"},
       {"a channel line short of items",
        "\"[Distributions]\"\r\n2\r\n\"[Distributions End]\"\r\n\"[Gross]\"\r\n2\r\n0.5,1\r\n0.5,1,2,3\r\n\"[Gross End]\"\r\n",
-       "4 numbers separated by commas are expected on this line; it holds 2", "line 6, block [Gross]"},
+       "4 numbers separated by commas are expected on this line; it holds 2", "lines 5 and 6, block [Gross]"},
       {"a garbled number", ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\nx1\r\n\"[MaxOfRing End]\"\r\n"),
        "A number is expected here; the line holds \"x1\"", "block [MaxOfRing]"},
       {"more channels than the arrays", ProjectWith("", 2).replace(ProjectWith("", 2).find("[Gross]\"\r\n2") + 10, 1, "3"),
        "(or the count on line 5, of 3 channels, does not match the list that follows it)", "block [Gross]"},
       {"fewer channels for the distributions than the gross curve",
        ProjectWith("", 2).replace(ProjectWith("", 2).find("[Distributions]\"\r\n2") + 18, 1, "1"),
-       "count on this line, 1 channel of the distributions, is lower than the 2 channels of the gross curve",
-       "line 2, block [Distributions]"},
+       "count on line 2, 1 channel of the distributions, is lower than the 2 channels of the gross curve (line 5",
+       "lines 2 and 5, block [Distributions]"},
       {"gross without channels", "\"[Distributions]\"\r\n2\r\n\"[Distributions End]\"\r\n\"[Gross]\"\r\n0\r\n\"[Gross End]\"\r\n",
        "A count from 1 to 32767 is expected here; the line holds 0", "line 5, block [Gross]"},
       {"a ring curve of another length", ProjectWith("\"[MinOfRing]\"\r\n3\r\n\"[MinOfRing End]\"\r\n"),
-       "The block counts 3 channels, but the distribution ([Gross]) counts 2", "block [MinOfRing]"},
+       "The block counts 3 channels, but the distribution ([Gross]) counts 2 on line 5", "lines 5 and 14, block [MinOfRing]"},
       {"a net curve of another length", ProjectWith("\"[Net]\"\r\n1\r\n\"[Net End]\"\r\n"),
-       "The block counts 1 channel, but the distribution ([Gross]) counts 2", "block [Net]"},
+       "The block counts 1 channel, but the distribution ([Gross]) counts 2 on line 5", "lines 5 and 14, block [Net]"},
       {"a ring curve cut short", ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\n\"[MaxOfRing End]\"\r\n"),
        "The count on this line announces 2 channel values, but the end line of the block (line 16) stands after 1 of them",
        "block [MaxOfRing]"},
@@ -607,7 +607,7 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
     InstallPendingProject();
     EXPECT_TRUE(ErrorOccurred);
     ASSERT_EQ(plat.messages.size(), 1u);
-    EXPECT_NE(plat.messages[0].find(path + ", line "), std::string::npos) << plat.messages[0];
+    EXPECT_NE(plat.messages[0].find(path + ", line"), std::string::npos) << plat.messages[0];
     EXPECT_NE(plat.messages[0].find(c.place), std::string::npos) << plat.messages[0];
     EXPECT_NE(plat.messages[0].find(kNothingOpenedText), std::string::npos) << plat.messages[0];
     EXPECT_EQ(ProjectText(), before);
@@ -722,12 +722,24 @@ TEST_F(ProjectCurveBlocksTest, TheSourcesOfTheNetAndMergedBlocksOpenKnownOrWithA
         EXPECT_TRUE(image.notes.empty()) << image.notes.front();
       } else {
         ASSERT_EQ(image.notes.size(), 1u);
-        EXPECT_EQ(image.notes[0].rfind("s.qve, line " + std::to_string(LineAt(damaged, src.at)) + ", block " +
-                                           src.block + ":\r\nThe " + src.what + " is " +
-                                           (v.empty() ? "nothing" : '"' + v + '"') + ", and it is not taken: ",
+        // A compare memory the project does not hold is weighed against the count of the
+        // memories ([Memories]): the note names that line too.
+        const long line = LineAt(damaged, src.at), count = LineAt(damaged, damaged.find("\"[Memories]\"\r\n")) + 2;
+        const std::string said = ", block " + std::string(src.block) + ":\r\nThe " + src.what + " is " +
+                                 (v.empty() ? "nothing" : '"' + v + '"') + ", and it is not taken: ";
+        const bool ofMemories = image.notes[0].find(said + "it names compare memory ") != std::string::npos;
+        EXPECT_EQ(image.notes[0].rfind("s.qve, " +
+                                           (ofMemories ? "lines " + std::to_string(std::min(line, count)) + " and " +
+                                                             std::to_string(std::max(line, count))
+                                                       : "line " + std::to_string(line)) +
+                                           said,
                                        0),
                   0u)
             << image.notes[0];
+        if (ofMemories) {
+          EXPECT_NE(image.notes[0].find("([Memories], line " + std::to_string(count) + ")."), std::string::npos)
+              << image.notes[0];
+        }
         EXPECT_NE(image.notes[0].find("The project opens with \"" + src.instead + "\" in its place."),
                   std::string::npos)
             << image.notes[0];
@@ -832,6 +844,13 @@ TEST_F(ProjectCurveBlocksTest, ANumberPastWhatANumberHoldsIsRefusedSayingSo) {
       std::string damaged = text;
       damaged.replace(at + item, l.size() - item, value);
       const std::string where = "p.qve, line " + std::to_string(i + 1) + ", block ";
+      // A refusal names the counts read before the line in its block, which may not match their
+      // lists, at its head with it.
+      const auto refusedHere = [&](const ProjectReadError& e) {
+        std::vector<size_t> lines = e.others;
+        lines.push_back(e.line);
+        return e.line == i + 1 && RefusalText("p.qve", e).rfind("p.qve, " + LinesText(lines) + ", block ", 0) == 0;
+      };
       ProjectImage image = ProjectImage::FromState(true);
       std::string outcome;
       try {
@@ -842,7 +861,7 @@ TEST_F(ProjectCurveBlocksTest, ANumberPastWhatANumberHoldsIsRefusedSayingSo) {
       } catch (const ProjectReadError& e) {
         const std::string why = std::string(value).find("E+") != std::string::npos ? beyond : nearer;
         const std::string message = RefusalText("p.qve", e);
-        if (message.rfind(where, 0) != 0 || message.find(why) == std::string::npos)
+        if (!refusedHere(e) || message.find(why) == std::string::npos)
           outcome = "refused so: " + message;
       }
       if (!outcome.empty())

@@ -598,7 +598,7 @@ TEST_F(ProjectPhaseBlocksTest, ADamagedMarkerBlockIsRefusedAndTheStateStays) {
       ADD_FAILURE() << "accepted";
     } catch (const ProjectReadError& e) {
       EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
-      EXPECT_NE(e.message.find("m.qve, line "), std::string::npos) << e.message;
+      EXPECT_NE(e.message.find("m.qve, line"), std::string::npos) << e.message;
       EXPECT_NE(e.message.find(", block "), std::string::npos) << e.message;
       EXPECT_NE(e.message.find("[Markers]:\r\n"), std::string::npos) << e.message;
     }
@@ -1045,6 +1045,11 @@ TEST_F(ProjectPhaseBlocksTest, AnAtomicDensityNoMatterHasIsRefusedAloneAndTheMem
 // The six pair-correlation curves over 3 channels.
 class ProjectPairCurvesTest : public ProjectPhaseBlocksTest {
  protected:
+  // The line (1 on) of the count of the distribution's channels in a project text.
+  static size_t GrossCountLine(const std::string& text) {
+    const size_t at = text.find("\"[Gross]\"\r\n");
+    return static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 2;
+  }
   void SetUp() override {
     ProjectPhaseBlocksTest::SetUp();
     kept = PairCurvesImage::FromState();
@@ -1288,9 +1293,11 @@ TEST_F(ProjectPairCurvesTest, EitherCurveOfTheAmplitudesCountingOtherChannelsPas
       const long line = std::count(t.begin(), t.begin() + static_cast<long>(count) + 2, '\n') + 1;
       const ProjectImage image = Read(t);
       ASSERT_EQ(image.notes.size(), 1u);
-      EXPECT_NE(image.notes[0].find(", line " + std::to_string(line) + ", block [f]:\r\nThe block counts " +
-                                    std::to_string(n) + (n == 1 ? " channel" : " channels") +
-                                    ", but the distribution ([Gross]) counts 3"),
+      // The count of the distribution, in [Gross], is named with the block's.
+      EXPECT_NE(image.notes[0].find(", lines " + std::to_string(GrossCountLine(t)) + " and " + std::to_string(line) +
+                                    ", block [f]:\r\nThe block counts " + std::to_string(n) +
+                                    (n == 1 ? " channel" : " channels") + ", but the distribution ([Gross]) counts 3 " +
+                                    "on line " + std::to_string(GrossCountLine(t))),
                 std::string::npos)
           << image.notes[0];
       // Passed over whole, as the note says.
@@ -1336,9 +1343,10 @@ TEST_F(ProjectPairCurvesTest, ABaseLineCountingOtherChannelsPassesItsModeOverToo
       const long line = std::count(t.begin(), t.begin() + static_cast<long>(count) + 2, '\n') + 1;
       const ProjectImage image = Read(t);
       ASSERT_EQ(image.notes.size(), 1u);
-      EXPECT_NE(image.notes[0].find(", line " + std::to_string(line) + ", block [BaseLine]:\r\nThe block counts " +
-                                    std::to_string(n) + (n == 1 ? " channel" : " channels") +
-                                    ", but the distribution ([Gross]) counts 3"),
+      EXPECT_NE(image.notes[0].find(", lines " + std::to_string(GrossCountLine(t)) + " and " + std::to_string(line) +
+                                    ", block [BaseLine]:\r\nThe block counts " + std::to_string(n) +
+                                    (n == 1 ? " channel" : " channels") + ", but the distribution ([Gross]) counts 3 " +
+                                    "on line " + std::to_string(GrossCountLine(t))),
                 std::string::npos)
           << image.notes[0];
       EXPECT_NE(image.notes[0].find(". The project opens without the base line and its mode."), std::string::npos)
