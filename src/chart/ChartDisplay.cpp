@@ -257,7 +257,10 @@ void ShowTomb(ChartControlModel& chart, ChartWindowView& view) {
     if (ErrorOccurred) return;
     const double px = TwipsPerPixelX;
 
-    view.HidePeakToValleyFrame();
+    // The frame of the peak-and-valley pick goes with the graph it was opened over; while the
+    // pick waits, a redraw of the same distribution (the axes, the curves shown, a memory)
+    // leaves it on screen with its buttons, the only way to end the pick.
+    if (!PBSelectionActive) view.HidePeakToValleyFrame();
     Plat().SetStatusText(StatusPanel::Status, "Copying data into graph ... Please wait ...");
     Plat().ShowCancelPanel(false);
 
