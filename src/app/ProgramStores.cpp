@@ -485,6 +485,7 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(PeakHeights), PROJECT(PeakMaxIntensity), PROJECT(ValleyTable), PROJECT(ValleyHeights),
   PROJECT(NPeaksInTable), PROJECT(NewMarkerFlag), PROJECT(MarkersFromProject), PROJECT(IncludeForbiddenLinesFlag),
   PROJECT(CalibrFlag), PROJECT(CalibrToMemoryFlag), PROJECT(CalibrMarkerR), PROJECT(CalibrMeasuredR),
+  PROJECT(CalibrMarkerLlambda), PROJECT(CalibrMarkerResolution), PROJECT(CalibrMarkerLambdaA),
   PROJECT(PreviousFittingStartChan), PROJECT(PreviousFittingStopChan), PROJECT(AmorphousPointCount),
   PROJECT(NAmorphousPeaks), PROJECT(AmorphousPeakDefinitionPoints), PROJECT(AmorphousPeakDefinitionData),
   PROJECT(NMarkerStructureNames), PROJECT(MarkerStructureNames), SETTING(MinInttoShow), SETTING(MinInttoIndex),

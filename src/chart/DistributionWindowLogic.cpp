@@ -476,16 +476,24 @@ bool IsMeasuredForCalibration(const std::string& curve) {
                          "Gross from Corrected", "Gross Above Average", "Net", "Net Above Average"});
 }
 
+// The reference of a calibration pair, a radius under the calibration in force, noted with it.
+void PickCalibrationReference(double r, PickModeView& view) {
+  const PictureInfo& p = CurrentPictureInfo;
+  CalibrMarkerR = r;
+  CalibrMarkerLlambda = p.ExperimentalInfo.Llambda;
+  CalibrMarkerResolution = p.ScannerResolution;
+  CalibrMarkerLambdaA = p.ExperimentalInfo.LambdaA;
+  view.SetCalibrationMarkerText(NumText(CalibrMarkerR));
+}
+
 void PickCalibration(int16_t index, PickModeView& view, const std::string& curve, bool againstMemory) {
   if (!againstMemory && StartsWith(curve, "Marker")) {
-    CalibrMarkerR = index;
-    view.SetCalibrationMarkerText(NumText(CalibrMarkerR));
+    PickCalibrationReference(index, view);
   } else if (againstMemory && StartsWith(curve, "Memory")) {
     const int16_t n = MemoryNumberOf(curve);
     const std::optional<double> r = PickedRadius(CompareX(index, n), curve);
     if (!r) return;
-    CalibrMarkerR = *r;
-    view.SetCalibrationMarkerText(NumText(CalibrMarkerR));
+    PickCalibrationReference(*r, view);
   } else if (IsMeasuredForCalibration(curve)) {
     CalibrMeasuredR = index;
     view.SetCalibrationMeasuredText(NumText(CalibrMeasuredR));

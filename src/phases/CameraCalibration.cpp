@@ -33,6 +33,22 @@ bool Inside(const VbArray2<double>& a, long i, long j) {
   return a.IsAllocated() && i >= a.LBound(1) && i <= a.UBound(1) && j >= a.LBound(2) && j <= a.UBound(2);
 }
 
+// The reference pick's radius under the calibration in force now. The reference is a Q (a
+// marker line, a memory's point) picked as its radius under the calibration then in force; a
+// camera constant, a resolution or a wavelength given since (in the sample information while
+// the pair waits) places that Q at another radius, which the pair is to be taken at, as if
+// the pair had been picked after the change.
+double ReferenceRadiusNow() {
+  const PictureInfo& p = CurrentPictureInfo;
+  const ExperimentalInfoRecord& x = p.ExperimentalInfo;
+  const bool asPicked = x.Llambda == CalibrMarkerLlambda && p.ScannerResolution == CalibrMarkerResolution &&
+                        x.LambdaA == CalibrMarkerLambdaA;
+  if (asPicked || !(CalibrMarkerLlambda > 0) || !(CalibrMarkerResolution > 0)) return CalibrMarkerR;
+  const double q = Q1pernmfromRpixel(CalibrMarkerLlambda, static_cast<float>(CalibrMarkerResolution), CalibrMarkerR,
+                                     CalibrMarkerLambdaA);
+  return LinePlaceFromQ1pernm(q, x.Llambda, p.ScannerResolution, x.LambdaA);
+}
+
 }  // namespace
 
 CalibrationStart CheckCalibrationStart(bool againstMemory) {
@@ -65,6 +81,7 @@ void BeginCalibrationMode(bool againstMemory) {
   ShowPeaks = false;
   ErrorOccurred = false;
   CalibrMarkerR = 0;
+  CalibrMarkerLlambda = CalibrMarkerResolution = CalibrMarkerLambdaA = 0;
   CalibrMeasuredR = 0;
   CalibrFlag = !againstMemory;
   CalibrToMemoryFlag = againstMemory;
@@ -95,8 +112,14 @@ CalibrationOutcome ApplyCalibration() {
       MsgBox("No selection was made for calibration => Abort");
       return out;
     }
+    const double reference = ReferenceRadiusNow();
+    if (!PickValid(reference)) {
+      MsgBox("The reference picked lies beyond the channels of the distribution with the camera constant, "
+             "resolution and wavelength given since it was picked => Abort");
+      return out;
+    }
     ProjectChanged = true;
-    x.Llambda = x.Llambda * CalibrMeasuredR / CalibrMarkerR;
+    x.Llambda = x.Llambda * CalibrMeasuredR / reference;
     if (CalcQHook) CalcQHook();
     RefreshMarkerRSpace();
   }

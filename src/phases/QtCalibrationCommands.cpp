@@ -86,8 +86,9 @@ struct ShownCurves {
   std::optional<CurveSelectionKept> seen;
   VbArray<PropertiesOfACurve> markers = MarkerProperties, memories = MemoryProperties;
   VbArray<PropertiesOfACurve> markersSeen, memoriesSeen;
-  StoresKept<int16_t, int16_t, int16_t, double, double> picks{SelectedSeries, SelectedPoint, ActiveSeriesIndex,
-                                                                CalibrMarkerR, CalibrMeasuredR};
+  StoresKept<int16_t, int16_t, int16_t, double, double, double, double, double> picks{
+      SelectedSeries,      SelectedPoint,          ActiveSeriesIndex,  CalibrMarkerR, CalibrMeasuredR,
+      CalibrMarkerLlambda, CalibrMarkerResolution, CalibrMarkerLambdaA};
   // The curve selected on the chart, which the picks' clicks select.
   std::function<void()> chartSelection = fChart->Chart()->KeepSelection();
   // The memories' commands that had shown or hidden them as the picking's last start found
@@ -155,9 +156,10 @@ std::function<void()> SetTheCalibrationViewAside() {
   if (!(CalibrFlag || CalibrToMemoryFlag) || !ShownBeforePicking()) return nullptr;
   auto shown = std::make_shared<CurveSelectionKept>();
   auto records = std::make_shared<StoresKept<VbArray<PropertiesOfACurve>, VbArray<PropertiesOfACurve>, int16_t,
-                                             int16_t, int16_t, double, double, bool, bool>>(
+                                             int16_t, int16_t, double, double, double, double, double, bool, bool>>(
       MarkerProperties, MemoryProperties, SelectedSeries, SelectedPoint, ActiveSeriesIndex, CalibrMarkerR,
-      CalibrMeasuredR, CalibrFlag, CalibrToMemoryFlag);
+      CalibrMeasuredR, CalibrMarkerLlambda, CalibrMarkerResolution, CalibrMarkerLambdaA, CalibrFlag,
+      CalibrToMemoryFlag);
   EndCalibrationMode();
   ShownBeforePicking()->PutBackStores(false);
   return [shown, records] {

@@ -107,6 +107,10 @@ inline bool IncludeForbiddenLinesFlag = false;
 // reference and the measured position in pattern pixels.
 inline bool CalibrFlag = false, CalibrToMemoryFlag = false;
 inline double CalibrMarkerR = 0, CalibrMeasuredR = 0;
+// The calibration under which the reference CalibrMarkerR was picked: the camera constant, the
+// scanner resolution and the wavelength. The reference is a Q (a marker line, a memory's point),
+// whose radius follows the calibration in force.
+inline double CalibrMarkerLlambda = 0, CalibrMarkerResolution = 0, CalibrMarkerLambdaA = 0;
 // The fitting interval as it was when its pick began, rounded.
 inline int16_t PreviousFittingStartChan = 0, PreviousFittingStopChan = 0;
 // Amorphous peaks defined on the chart, three points each: channel and net intensity,

@@ -243,6 +243,89 @@ TEST_F(CalibrationWindow, CompareMemoryRestoresTheCalibrationItWasStoredWith) {
   EXPECT_TRUE(fChart->FrmWarn->isVisible());  // the hints come back
 }
 
+// A pair picked, then the camera length, the voltage or the pixel size changed in the sample
+// information while the pair waits, then Start: the measured peak goes to the reference's Q
+// (the marker line's, the memory point's), as when the change comes first and the pair is
+// picked after it; a reference that the change puts beyond the channels is refused, the
+// constant as the change left it.
+TEST_F(CalibrationWindow, AValueChangedWhileThePairWaitsCalibratesAsWhenChangedFirst) {
+  OpenGoldPattern("1000");
+  ChartItem("mnuDistributionGross")->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  AddGold();
+  if (HasFatalFailure()) return;
+  const auto base = [this] {
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+    ASSERT_NEAR(Llambda(), TrueConstant(), 1e-9);
+  };
+  struct Change {
+    QLineEdit* frmSampleInfo::*box;
+    double value;
+  };
+  std::vector<Change> changes;
+  for (double length = 250; length < 4000; length *= 1.35) changes.push_back({&frmSampleInfo::TxtL, std::round(length)});
+  for (double kV = 60; kV <= 400; kV += 35) changes.push_back({&frmSampleInfo::TxtE0, kV});
+  for (double um = 15; um <= 300; um *= 1.4) changes.push_back({&frmSampleInfo::TxtPixelSize, std::round(um)});
+  // A marker whose lines the change puts beyond the chart says so as the chart is drawn.
+  plat.answerUnscripted = true;
+  const auto change = [](const Change& c) {
+    MenuItem(fSAED, "mnuEditSampleInfo")->trigger();
+    (fSampleInfo->*c.box)->setText(QString::number(c.value));
+    fSampleInfo->CmdOKSample->click();
+  };
+  constexpr int kMeasured = 210;
+  const PictureInfo& p = CurrentPictureInfo;
+  for (bool memory : {true, false}) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(memory ? "memory" : "marker") + ", " +
+                   (fSampleInfo->*c.box)->objectName().toStdString() + " " + std::to_string(c.value));
+      base();
+      if (HasFatalFailure()) return;
+      // The reference: point 213 of the memory, or the row of the (222) line, and its Q.
+      const int reference = memory ? 213 : int(std::lround(Markers(1).Position(5)));
+      const double q = memory ? CompareX(reference, 1)
+                              : Q1pernmfromRpixel(Llambda(), p.ScannerResolution, reference,
+                                                  p.ExperimentalInfo.LambdaA);
+      ChartItem(memory ? "mnuCalibrateByMemory" : "mnuCalibrateCamera")->trigger();
+      DoubleClickOnCurve(memory ? "Memory 1" : "Marker 1", reference);
+      DoubleClickOnCurve("Gross", kMeasured);
+      change(c);
+      ASSERT_TRUE(memory ? CalibrToMemoryFlag : CalibrFlag) << "the pair waits";
+      const double changed = Llambda();
+      ASSERT_NE(changed, 0);
+      // Where the reference's Q lies with the values changed.
+      const double r = RpixelfromQ1pernm(q, changed, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
+      const bool onTheChannels = r > 1 && r <= UpperChannel;
+      plat.messages.clear();
+      fChart->CmdStartCalibrate->click();
+      const double whileWaiting = Llambda();
+      EXPECT_EQ(plat.SawMessage("=> Abort"), !onTheChannels) << r;
+      if (!onTheChannels) {
+        EXPECT_EQ(whileWaiting, changed);
+        continue;
+      }
+      EXPECT_NEAR(whileWaiting / (changed * kMeasured / r), 1, 1e-12);
+      EXPECT_NEAR(Q1pernmfromRpixel(whileWaiting, p.ScannerResolution, kMeasured, p.ExperimentalInfo.LambdaA) / q, 1,
+                  1e-12);
+
+      // The same change made first, the pair picked after it.
+      base();
+      change(c);
+      ChartItem(memory ? "mnuCalibrateByMemory" : "mnuCalibrateCamera")->trigger();
+      const int row = memory ? reference : int(std::lround(Markers(1).Position(5)));
+      DoubleClickOnCurve(memory ? "Memory 1" : "Marker 1", row);
+      DoubleClickOnCurve("Gross", kMeasured);
+      fChart->CmdStartCalibrate->click();
+      // A memory's point is its Q; a marker's row is the line's radius rounded.
+      EXPECT_NEAR(Llambda() / whileWaiting, 1, memory ? 1e-12 : 0.6 / row);
+    }
+  }
+}
+
 TEST_F(CalibrationWindow, RefusalsAndAborts) {
   OpenGoldPattern("1000");
   const double constant = Llambda();
