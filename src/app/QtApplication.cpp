@@ -12,8 +12,10 @@
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
 #include "chart/frmChart.h"
+#include "chart/frmShow.h"
 #include "chart/frmTitleChange.h"
 #include "distribution/QtMemoryCommands.h"
+#include "distribution/frmMath.h"
 #include "fitting/QtFitCommands.h"
 #include "imagefiles/QtImageDialogs.h"
 #include "indexing/frmCrystCalc.h"
@@ -26,6 +28,7 @@
 #include "phases/QtIndexingCommands.h"
 #include "phases/QtMarkerCommands.h"
 #include "phases/QtPeakCommands.h"
+#include "phases/frmFilter.h"
 #include "options/Settings.h"
 #include "options/frmOptions.h"
 #include "platform/QtPlatform.h"
@@ -62,13 +65,21 @@ void InstallWindowServices() {
   // puts back what its controls stored for it, as its Cancel does, and every frame waiting on
   // the distribution chart ends as its Cancel does (a picture loaded into the project keeps the
   // project, and no reset ends them); once the opening has ended, it shows the work in hand.
-  // The grey-level histogram (with its axis dialog, as by its close box) and the chart title
-  // dialog show the picture and the curves that go: they close.
+  // The grey-level histogram (with its axis dialog, as by its close box), the line transform
+  // drawn from the pattern and the chart title dialog show the picture and the curves that
+  // go: they close. So do the choice of the curves shown and the arithmetic window, each as
+  // its Cancel closes it (a picture loaded into the project keeps the project, to which their
+  // Cancel gives back what they changed in it), and the peak search with the width it found
+  // on the picture that goes.
   ShellServices.LeaveWorkInWindows = [] {
     if (frmChart* c = LoadedInstance<frmChart>()) c->CancelFramesWaiting();
     if (frmOptions* o = LoadedInstance<frmOptions>()) o->LeaveWorkInHand();
     UnloadInstance<frmHistogram>();
+    UnloadInstance<frmTst>();
     UnloadInstance<frmTitleChange>();
+    if (frmShow* s = LoadedInstance<frmShow>(); s && s->IsShown()) s->CmdCancel_Click();
+    if (frmMath* m = LoadedInstance<frmMath>(); m && m->IsShown()) m->Unload();
+    UnloadInstance<frmFilter>();
   };
   ShellServices.ShowWorkInWindows = [] {
     if (frmOptions* o = LoadedInstance<frmOptions>()) o->ShowWorkInHand();

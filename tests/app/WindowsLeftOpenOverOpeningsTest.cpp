@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,12 +24,19 @@
 #include "app/ProgramStores.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmHistAxis.h"
+#include "chart/frmShow.h"
 #include "chart/frmTitleChange.h"
 #include "crystal/CrystalWindows.h"
 #include "crystal/StructureFile.h"
 #include "crystal/frmStructureDef.h"
 #include "crystal/frmTransformation.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmMath.h"
+#include "indexing/IndexingWindows.h"
+#include "indexing/frmMarkKikuchiLines.h"
+#include "indexing/frmTst.h"
 #include "pattern/frmHistogram.h"
+#include "phases/frmFilter.h"
 #include "sample/SampleFixture.h"
 #include "sample/frmRelativeOrientation.h"
 #include "sample/frmSample.h"
@@ -143,7 +151,11 @@ TEST_F(WindowsLeftOpenOverOpenings, NothingOfTheWorkBeforeStaysInThemOrIsWritten
   const auto structureWindow = [] { return static_cast<QtChildWindow*>(LoadedInstance<frmStructureDef>()); };
   const auto transformationWindow = [] { return static_cast<QtChildWindow*>(LoadedInstance<frmTransformation>()); };
   const auto sampleWindow = [] { return static_cast<QtChildWindow*>(LoadedInstance<frmSample>()); };
+  const auto filterWindow = [] { return static_cast<QtChildWindow*>(LoadedInstance<frmFilter>()); };
+  const auto showWindow = [] { return static_cast<QtChildWindow*>(LoadedInstance<frmShow>()); };
+  const auto mathWindow = [] { return static_cast<QtChildWindow*>(LoadedInstance<frmMath>()); };
   const auto relativeWindow = [] { return static_cast<QtChildWindow*>(LoadedInstance<frmRelativeOrientation>()); };
+  const auto lineTransformWindow = [] { return static_cast<QtChildWindow*>(LoadedInstance<frmTst>()); };
   const std::vector<Tool> tools = {
       {"the grey-level histogram, stretched, then its display within the levels shown",
        [&] {
@@ -199,6 +211,38 @@ TEST_F(WindowsLeftOpenOverOpenings, NothingOfTheWorkBeforeStaysInThemOrIsWritten
        },
        closeBoxOf(sampleWindow),
        [] { return NLayers == 2 && LoadedInstance<frmSample>()->LstLayersAndInterfaces->count() >= 2; }},
+      {"the peak search, a width typed, then its Search",
+       [this] {
+         Chart("mnuProcessFindPeaks");
+         ASSERT_NE(LoadedInstance<frmFilter>(), nullptr);
+         LoadedInstance<frmFilter>()->TxtWidth->setText("3");
+       },
+       filterWindow, Shows::Picture, [] { LoadedInstance<frmFilter>()->CmdSearch->click(); },
+       closeBoxOf(filterWindow)},
+      {"the choice of the curves shown, the gross distribution's box clicked, then its Cancel",
+       [this] {
+         Chart("mnuShowSelect");
+         ASSERT_NE(LoadedInstance<frmShow>(), nullptr);
+         LoadedInstance<frmShow>()->Check1[0]->click();
+       },
+       // It has no close box: the user leaves it by its Cancel.
+       showWindow, Shows::Picture, [] { LoadedInstance<frmShow>()->CmdCancel->click(); },
+       [] { LoadedInstance<frmShow>()->CmdCancel->click(); }},
+      {"the arithmetic window, a scaling typed, then its Cancel",
+       [this] {
+         Chart("mnuMath");
+         ASSERT_NE(fMath, nullptr);
+         fMath->OptScale->click();
+         fMath->TxtScaleFactor->setText("7");
+       },
+       mathWindow, Shows::Picture, [] { LoadedInstance<frmMath>()->CmdCancelMath->click(); }, closeBoxOf(mathWindow)},
+      {"the line transform of the pattern drawn from the Kikuchi-line window",
+       [this] {
+         Pattern("mnuKikuchi");
+         ASSERT_NE(fMarkKikuchiLines, nullptr);
+         MenuItem(fMarkKikuchiLines, "mnuHough")->trigger();
+       },
+       lineTransformWindow, Shows::Picture, [] {}, closeBoxOf(lineTransformWindow)},
       {"the relative orientation beside the sample window, then its close box", sample, relativeWindow, Shows::Project,
        closeBoxOf(relativeWindow), closeBoxOf(sampleWindow)},
   };
@@ -240,7 +284,9 @@ TEST_F(WindowsLeftOpenOverOpenings, NothingOfTheWorkBeforeStaysInThemOrIsWritten
       Open(r.command, r.file);
       plat.messages.clear();
       EXPECT_EQ(IsOpen(t.window()), stays) << (stays ? "closed by the opening" : "left open by the opening");
-      if (stays && t.showsTheWorkInHand && IsOpen(t.window())) EXPECT_TRUE(t.showsTheWorkInHand());
+      if (stays && t.showsTheWorkInHand && IsOpen(t.window())) {
+        EXPECT_TRUE(t.showsTheWorkInHand());
+      }
       if (IsOpen(t.window())) {
         plat.answerUnscripted = true;  // what the window says is compared below
         t.use();
@@ -250,7 +296,8 @@ TEST_F(WindowsLeftOpenOverOpenings, NothingOfTheWorkBeforeStaysInThemOrIsWritten
       EXPECT_EQ(StoreTextDifferences(Stores(), expected), "");
       EXPECT_EQ(plat.messages, std::vector<std::string>{});
       // Whatever stayed goes before the next case.
-      for (auto* w : {histogramWindow(), titleWindow(), sampleWindow(), structureWindow()})
+      for (auto* w : {histogramWindow(), titleWindow(), sampleWindow(), structureWindow(), filterWindow(), showWindow(),
+                      mathWindow(), lineTransformWindow()})
         if (w) w->Unload();
     }
   }
