@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/FrameViews.h"
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
 #include "platform/Platform.h"
@@ -142,6 +143,9 @@ void ResetVariablesToDefaultsInRegistry() {
 
 void SavePresentValuesAsDefaultIntoRegistry() {
   try {
+    // A frame waiting for the user's picks holds settings of its own until its OK: the
+    // defaults are those its Cancel would leave, and the frame goes on.
+    const WorkWithoutFrameViews work;
     Drive_pattern = CurrentPictureInfo.InputFile.Drive;
     Path_pattern = CurrentPictureInfo.InputFile.Path;
     Drive_Env = CurrentPictureInfo.EnvironmentFile.Drive;

@@ -7,7 +7,7 @@
 // with its picks, and its OK then does what it does without the save. The OK after such a
 // save, and every result of the arithmetic window, counts as work not saved: leaving the
 // program asks to save it. A picture loaded into the project ends every frame as its Cancel
-// does.
+// does. The settings saved as defaults meanwhile are those the frame's Cancel leaves.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -513,6 +514,82 @@ TEST_F(ProjectSavedWhileFramesWait, APictureLoadedIntoTheProjectEndsTheFrameAsIt
       const std::string file = Saved(after);
       EXPECT_TRUE(file == cancelledFirstFile) << StoreTextDifferences(file, cancelledFirstFile);
     }
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// What the settings store holds of the start-up settings.
+std::map<std::string, std::string> StartupSettingsIn(const std::map<std::string, std::string>& settings) {
+  std::map<std::string, std::string> saved;
+  for (const auto& [key, value] : settings)
+    if (key.rfind("Quorvane/Startup/", 0) == 0) saved[key] = value;
+  return saved;
+}
+
+// Each frame waiting with its picks (the work changed: Gross copied into a memory) while File >
+// Exit saves the present settings as the defaults and the project question is cancelled (the
+// program goes on): the settings written are those written after the frame's Cancel (not, say,
+// the amorphous peaks taken into every fit by a definition half made), the frame still waits,
+// and a project opened after the frame's Cancel is the one opened after the Cancel and the Exit
+// cancelled. Every road that saves the defaults (the options window's OK too) writes them
+// through the same save.
+TEST_F(ProjectSavedWhileFramesWait, TheDefaultsSavedAreThoseTheCancelLeaves) {
+  const std::string project = TempDir() + "work.qve";
+  MakeWork(project, true);
+  if (HasFatalFailure()) return;
+  const auto waitOn = [this, &project](const WaitingFrame& f) {
+    Open(project);
+    plat.answerUnscripted = true;
+    Chart("mnuDistributionGross")->trigger();
+    f.Open();
+    plat.answerUnscripted = false;
+  };
+  // The start-up settings that File > Exit saves, the project question cancelled.
+  const auto savedByExit = [this] {
+    for (auto it = plat.settings.begin(); it != plat.settings.end();)
+      it = it->first.rfind("Quorvane/Startup/", 0) == 0 ? plat.settings.erase(it) : std::next(it);
+    plat.AnswerMsgBox(MsgResult::Yes, "You are going to quit");
+    plat.AnswerMsgBox(MsgResult::Yes, "save present settings");
+    plat.AnswerMsgBox(MsgResult::Cancel, kSaveProjectQuestion);
+    Chart("mnuFileExit")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u) << "Exit asked otherwise";
+    return StartupSettingsIn(plat.settings);
+  };
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  for (const WaitingFrame& f : WaitingFrames()) {
+    SCOPED_TRACE(f.name);
+    // The frame's Cancel, then Exit.
+    waitOn(f);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame did not open";
+    plat.answerUnscripted = true;
+    Leave(f, f.cancel);
+    plat.answerUnscripted = false;
+    const std::map<std::string, std::string> cancelled = savedByExit();
+    ASSERT_FALSE(cancelled.empty()) << "no settings saved";
+    Open(project);
+    const std::string opened = work();
+
+    // Exit while the frame waits.
+    waitOn(f);
+    if (HasFatalFailure()) return;
+    const std::map<std::string, std::string> saved = savedByExit();
+    for (const auto& [key, value] : cancelled) {
+      const auto it = saved.find(key);
+      EXPECT_TRUE(it != saved.end() && it->second == value)
+          << key << " = " << (it == saved.end() ? std::string("(not saved)") : it->second) << " instead of " << value;
+    }
+    EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame ended";
+    plat.answerUnscripted = true;
+    Leave(f, f.cancel);
+    plat.answerUnscripted = false;
+    Open(project);
+    EXPECT_EQ(StoreTextDifferences(work(), opened), "") << "the project opened differs";
+  }
 }
 
 }  // namespace
