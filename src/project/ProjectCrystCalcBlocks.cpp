@@ -111,9 +111,7 @@ void DecodeSingleCrystalSolutions(BlockReader& b, SingleCrystalInfo& r, int16_t 
   bool overlay = false;
   if (!b.ReadBool(overlay)) return;
   b.EndOfLine();
-  const bool before = into.OverlaySingleCrystalIndicesFlag;
-  SettingReadAgain(b, into, 2, overlay != before, "switch that shows the indices of the single-crystal spots",
-                   ItemBool(before), ItemBool(overlay));
+  SettingRead(b, into, 2, overlay, ItemBool(overlay));
   into.OverlaySingleCrystalIndicesFlag = overlay;
   image.overlay = overlay;
   int16_t chosen = 0;

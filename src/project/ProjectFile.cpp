@@ -1775,17 +1775,82 @@ void ReadMaskParts(BlockReader& b, int16_t& count, VbArray<Part>& parts, const c
 
 }  // namespace
 
-void SettingReadAgain(BlockReader& b, ProjectImage& m, size_t k, bool differs, const std::string& what,
-                      const std::string& before, const std::string& now) {
-  size_t& line = m.settingLines[k];
-  const size_t here = b.Cursor().LineNumber();
-  if (line > 0 && differs)
-    m.settingNotes.push_back({k,
-                              b.Where(here) + ":\r\nThe " + what + " is " + now + " on this line and " + before +
-                                  " on line " + std::to_string(line) + ", which holds the same setting of the project.",
-                              now});
-  line = here;
+bool SettingRead(BlockReader& b, ProjectImage& m, size_t k, double number, const std::string& value, bool taken,
+                 const std::string& why, const std::string& standIn) {
+  std::vector<ProjectImage::SettingCopy>& copies = m.settingCopies[k];
+  const bool takenBefore =
+      std::any_of(copies.begin(), copies.end(), [](const ProjectImage::SettingCopy& s) { return s.taken; });
+  copies.push_back({b.Cursor().LineNumber(), b.BlockName(), number, value, taken, why, standIn});
+  return taken || !takenBefore;
 }
+
+namespace {
+
+// The settings every [File] block holds, in the order of ProjectImage::settingCopies, in words.
+constexpr std::array<const char*, 8> kSettingWords = {
+    "switch that fixes the reference circle to the picture",
+    "switch that shows the shift of the reference circle",
+    "switch that shows the indices of the single-crystal spots",
+    "switch that shows the indices of the Kikuchi bands",
+    "font size of the labels",
+    "switch that shows the pattern as the file holds it",
+    "switch that shows the beam's label",
+    "radius of the spot mask"};
+
+// One note on the copies of a setting that hold a value it cannot have, saying what the
+// project opens with (the copy taken last, or the stand-in of the last copy where none is
+// taken), and a note on each copy taken that says otherwise than the copy taken before it. The
+// switch of the single-crystal indices opens as the calculators' solutions hold it
+// (`solutions`), which are put in force after the [File] blocks wherever they stand.
+void NoteSettingCopies(ProjectCursor& c, const ProjectImage& m, std::optional<bool> solutions) {
+  using Copy = ProjectImage::SettingCopy;
+  for (size_t k = 0; k < m.settingCopies.size(); ++k) {
+    const std::vector<Copy>& copies = m.settingCopies[k];
+    const std::string what = kSettingWords[k];
+    const Copy* gives = nullptr;
+    std::vector<const Copy*> notTaken;
+    for (const Copy& s : copies) {
+      if (s.taken) gives = &s;
+      else notTaken.push_back(&s);
+    }
+    std::string opens = gives ? gives->value : copies.empty() ? std::string() : copies.back().standIn;
+    const bool ofSolutions = k == 2 && solutions.has_value();
+    if (ofSolutions) opens = ItemBool(*solutions);
+    if (!notTaken.empty()) {
+      std::vector<size_t> lines;
+      std::string held;
+      for (size_t i = 0; i < notTaken.size(); ++i) {
+        lines.push_back(notTaken[i]->line);
+        held += (i == 0 ? "" : i + 1 == notTaken.size() ? " and " : ", ") + notTaken[i]->value +
+                (copies.size() > 1 ? " on line " + std::to_string(notTaken[i]->line) : std::string());
+      }
+      const std::string none = notTaken.size() == 1 ? "it is" : notTaken.size() == 2 ? "neither is" : "none of them is";
+      std::string text = ":\r\nThe " + what + " is " + held + ", and " + (notTaken.size() == 1 ? "it is not" : none) +
+                         " taken: " + notTaken.front()->why + ". The project opens with " + opens;
+      if (gives) {
+        lines.push_back(gives->line);
+        text += ", the value of line " + std::to_string(gives->line) + ", which holds the same setting of the project.";
+      } else {
+        text += notTaken.size() == 1 ? " in its place." : " in their place.";
+      }
+      c.Note(c.Where(notTaken.front()->block, lines) + text);
+    }
+    const Copy* before = nullptr;
+    for (const Copy& s : copies) {
+      if (!s.taken) continue;
+      if (before && s.number != before->number)
+        c.Note(c.Where(s.block, s.line) + ":\r\nThe " + what + " is " + s.value + " on this line and " +
+               before->value + " on line " + std::to_string(before->line) +
+               ", which holds the same setting of the project. The project opens with " + opens +
+               (opens == s.value ? ", the value of this line."
+                : ofSolutions    ? ", which the solutions of the single-crystal calculator hold."
+                                 : ", the value of line " + std::to_string(gives->line) + "."));
+      before = &s;
+    }
+  }
+}
+
+}  // namespace
 
 void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   constexpr ValueRule kCount{0, 32767, "it is a whole number, 0 or above"};
@@ -1858,28 +1923,27 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   ReachableCentre(b, r.IntegrationCentreX, r.IntegrationCentreY, r.Size, "integration centre",
                   std::pair{r.CentreX, r.CentreY}, {centreLines[0], centreLines[1], sizeLines[0], sizeLines[1]});
   b.ReadBool(r.BKGCorrectedFlag);
-  const auto flag = [&](size_t k, bool& v, const char* what) {
-    const bool before = v;
-    if (b.ReadBool(v)) SettingReadAgain(b, m, k, v != before, what, ItemBool(before), ItemBool(v));
+  const auto flag = [&](size_t k, bool& v) {
+    if (b.ReadBool(v)) SettingRead(b, m, k, v, ItemBool(v));
   };
-  flag(0, m.FixRefCircleFlag, "switch that fixes the reference circle to the picture");
-  flag(1, m.OverlayShiftOfReferenceCircleFlag, "switch that shows the shift of the reference circle");
-  flag(2, m.OverlaySingleCrystalIndicesFlag, "switch that shows the indices of the single-crystal spots");
-  flag(3, m.OverlayKikuchiFlag, "switch that shows the indices of the Kikuchi bands");
+  flag(0, m.FixRefCircleFlag);
+  flag(1, m.OverlayShiftOfReferenceCircleFlag);
+  flag(2, m.OverlaySingleCrystalIndicesFlag);
+  flag(3, m.OverlayKikuchiFlag);
   // A size above what a label takes keeps the largest one (the nearest to it); a size below 0
-  // leaves the choice to the window's own font, as a project that never chose one.
+  // leaves the choice to the window's own font, as a project that never chose one. Either gives
+  // way to a copy of the setting taken before it.
   int16_t fontSize = 0;
   if (b.ReadInt16(fontSize)) {
     const bool above = fontSize > kFontSizeRule.high;
     const bool taken = fontSize >= kFontSizeRule.low && !above;
-    // (One not taken has a note of its own.)
-    SettingReadAgain(b, m, 4, taken && fontSize != m.LabelFontSize, "font size of the labels",
-                     std::to_string(m.LabelFontSize), std::to_string(fontSize));
-    TakeOrNote(b, m.LabelFontSize, fontSize, taken, std::to_string(fontSize), kFontSizeRule, "font size of the labels",
-               above ? kFontSizeRule.high : 0, above ? "" : "0 (the size of the window's font)");
+    const auto standIn = static_cast<int16_t>(above ? kFontSizeRule.high : 0);
+    if (SettingRead(b, m, 4, fontSize, std::to_string(fontSize), taken, kFontSizeRule.meaning,
+                    above ? NumText(standIn) : "0 (the size of the window's font)"))
+      m.LabelFontSize = taken ? fontSize : standIn;
   }
-  flag(5, m.ShowAsInFileFlag, "switch that shows the pattern as the file holds it");
-  flag(6, m.OverlayBeamFlag, "switch that shows the beam's label");
+  flag(5, m.ShowAsInFileFlag);
+  flag(6, m.OverlayBeamFlag);
   if (b.ReadBool(r.CorrectedPatternFlag) && r.CorrectedPatternFlag) {
     b.ReadBool(r.CorrectedFileFlag);
     ReadFileName(b, r.CorrectedFileForDiplay);
@@ -1892,15 +1956,15 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
                                {&MaskCircle::X, &MaskCircle::Y, &MaskCircle::Radius}, {"X", "Y", "Radius"},
                                {false, false, true});
   {
-    const float before = m.SpotMaskRadius;
     bool taken = true;
     std::string text;
     double d = 0;
     if (b.ReadNumber(d, kPixelSizeRule, taken, text)) {
       taken = TakenAsSingle(d, kPixelSizeRule);
-      SettingReadAgain(b, m, 7, taken && static_cast<float>(d) != before, "radius of the spot mask",
-                       ItemSingle(before), ItemSingle(static_cast<float>(d)));
-      TakeOrNote(b, m.SpotMaskRadius, d, taken, text, kPixelSizeRule, "radius of the spot mask", 4, {});
+      const float radius = taken ? static_cast<float>(d) : 4.0f;
+      if (SettingRead(b, m, 7, radius, taken ? ItemSingle(radius) : text, taken, kPixelSizeRule.meaning,
+                      NumText(radius)))
+        m.SpotMaskRadius = radius;
     }
   }
   b.ReadChecked(r.BrimWidth, kCount, "width of the neglected brims", 0);
@@ -2311,16 +2375,10 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
   if (into.phases.fitted) into.phases.fitted->setsFitTarget = !into.curves.PutsFitTarget();
   if (into.phases.peaks) into.phases.peaks->setsSearchChoice = !into.curves.PutsPeakSearchChoice();
   if (into.curves.distributions) into.phases.CompareRdim = into.curves.compareRdim;
-  // A setting whose copies disagree opens with the copy read last, or with what the
+  // A setting whose copies disagree opens with the copy taken last, or with what the
   // calculators' solutions, which hold the switch of the single-crystal indices a third time,
   // say of it (they are installed after the [File] blocks, wherever they stand).
-  for (const ProjectImage::SettingNote& n : into.settingNotes) {
-    std::string opens = n.value;
-    if (n.setting == 2 && into.crystCalc && into.crystCalc->overlay) opens = ItemBool(*into.crystCalc->overlay);
-    c.Note(n.text + " The project opens with " + opens +
-           (opens == n.value ? ", the value of this line."
-                             : ", which the solutions of the single-crystal calculator hold."));
-  }
+  NoteSettingCopies(c, into, into.crystCalc ? into.crystCalc->overlay : std::nullopt);
   for (std::string& note : c.TakeNotes()) into.notes.push_back(std::move(note));
   if (heldProjectBlock) *heldProjectBlock = anyProjectBlock;
 }

@@ -43,17 +43,19 @@ struct ProjectImage {
   bool ShowAsInFileFlag = true;
   bool OverlayBeamFlag = false;
   float SpotMaskRadius = 4;
-  // The line each of these eight settings was read from last, in the order above (0: none
-  // read yet): every [File] block holds them again, the calculators' too.
-  std::array<size_t, 8> settingLines{};
-  // The notes on copies of these settings that disagree, finished once the whole file has been
-  // read (a block after them may still set the setting): the setting, the note up to what the
-  // project opens with, and the value of the copy the note stands on.
-  struct SettingNote {
-    size_t setting;
-    std::string text, value;
+  // Every copy of these eight settings, in the order read (every [File] block holds them
+  // again, the calculators' too): the notes on copies that disagree, or that hold a value the
+  // setting cannot have, are made once the whole file has been read, as a copy after them may
+  // still give the setting.
+  struct SettingCopy {
+    size_t line = 0;
+    std::string block;   // the block it stands in, as a note names it
+    double number = 0;   // the value (a switch: 1 or 0)
+    std::string value;   // as the file writes it
+    bool taken = true;   // false: a value the setting cannot have
+    std::string why, standIn;  // for one not taken: what the setting can be, what takes its place
   };
-  std::vector<SettingNote> settingNotes;
+  std::array<std::vector<SettingCopy>, 8> settingCopies;
   // The distribution group: curves, background, merged, options and chart appearance.
   CurveBlocksImage curves;
   // The peaks, markers, memories and pair-correlation curves.
@@ -586,13 +588,15 @@ void SaveFileInfo(ProjectWriter& w, const PictureInfo& record);
 void SaveExperimentalInfo(ProjectWriter& w, const PictureInfo& record);
 // The readers of [File] (its display settings go to `m`) and [Experimental] into a record.
 void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r);
-// Setting `k` of the project (see ProjectImage::settingLines) read again on the line taken
-// last: every [File] block holds the eight, the calculators' too, and the calculators'
-// solutions hold the switch of the single-crystal indices once more. The last copy read gives
-// it, as ever; one that says otherwise than the copy before it (`differs`, the two values as
-// the file writes them) has a note name both lines, as a hand may have changed either.
-void SettingReadAgain(BlockReader& b, ProjectImage& m, size_t k, bool differs, const std::string& what,
-                      const std::string& before, const std::string& now);
+// Setting `k` of the project (see ProjectImage::settingCopies) read again on the line taken
+// last, `number` as the file writes it in `value`: every [File] block holds the eight, the
+// calculators' too, and the calculators' solutions hold the switch of the single-crystal
+// indices once more. The last copy taken gives the setting; one not taken (a value the setting
+// cannot have: `why` says what it can be, `standIn` what takes its place) gives way to a copy
+// taken before it. True where this copy gives the setting (so far). The notes name the lines of
+// both copies, as a hand may have changed either.
+bool SettingRead(BlockReader& b, ProjectImage& m, size_t k, double number, const std::string& value,
+                 bool taken = true, const std::string& why = {}, const std::string& standIn = {});
 void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r);
 
 // Reads a project text into the image; raises ProjectReadError (its `message` made) for a

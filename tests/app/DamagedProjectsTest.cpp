@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -35,6 +37,7 @@
 #include "background/DirectBeam.h"
 #include "crystal/Structure.h"
 #include "indexing/frmCrystCalc.h"
+#include "pattern/PatternView.h"
 #include "pattern/Wavelength.h"
 #include "state/ProjectArrays.h"
 #include "state/ShellServices.h"
@@ -2506,6 +2509,162 @@ TEST_F(DamagedProjectsTest, AWholeNumberWrittenWithDecimalsHasOneNoteQuotingTheL
     if (SavedOnce(TextOf(quarter)) != SavedOnce(TextOf(prefix))) failures.push_back(what + "opened as another project");
   }
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
+}
+
+// The settings every [File] block holds again (the calculator's too) where a copy holds a value
+// the setting cannot have: the other copy had a note that named the value put in the first's
+// place as the file's ("9 on this line and 1000 on line 56"), and the first copy's note told the
+// project opened with that stand-in where it opened with the other copy's value. Every pair of
+// values of the two copies of every setting (as saved, another the setting can have, one below
+// and one above what it can be): a switch that is none is refused naming its line; otherwise the
+// copies not taken have one note naming their lines and that of the copy that gives the setting,
+// and each copy taken that says otherwise than the one taken before it a note naming that one;
+// every note says the project opens with the value of the last copy taken (the stand-in of the
+// last copy where none is), the saved copy holds that value in every copy and opens again
+// without a word.
+TEST_F(DamagedProjectsTest, ASettingHeldTwiceOpensAsItsNotesSay) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  std::vector<const Block*> files, solutions;
+  for (const Block& b : blocks_) {
+    if (b.keyword == "[File]") files.push_back(&b);
+    if (b.keyword == "[SingleCrystalSolutions]") solutions.push_back(&b);
+  }
+  ASSERT_EQ(files.size(), 2u);
+  ASSERT_EQ(solutions.size(), 1u);
+  std::vector<size_t> at;
+  const std::vector<std::string> whole = Prefix(TopBlock(lines_.size() - 1), at);
+  const std::vector<std::string> base = LinesOf(SavedOnce(TextOf(whole)));
+  ASSERT_EQ(base.size(), whole.size());
+  // What a value of a setting opens as: itself, what takes its place, or nothing (refused).
+  struct Values {
+    std::vector<std::string> values;  // the values each copy is given
+    std::function<std::optional<std::string>(const std::string&)> taken;  // as taken, or none
+    std::function<std::string(const std::string&)> standIn;
+  };
+  const auto flag = Values{{"#TRUE#", "#FALSE#", "7"},
+                           [](const std::string& v) -> std::optional<std::string> {
+                             if (v == "#TRUE#" || v == "#FALSE#") return v;
+                             return std::nullopt;
+                           },
+                           [](const std::string&) { return std::string(); }};
+  const Values fontSize{{"12", "13", "-5", "2000"},
+                        [](const std::string& v) -> std::optional<std::string> {
+                          const long n = std::stol(v);
+                          if (n >= 0 && n <= 1000) return v;
+                          return std::nullopt;
+                        },
+                        [](const std::string& v) { return std::string(std::stol(v) > 1000 ? "1000" : "0"); }};
+  const Values radius{{"7", "8", "-1", "70000"},
+                      [](const std::string& v) -> std::optional<std::string> {
+                        const double d = std::stod(v);
+                        if (d >= 0 && d <= 65534) return v;
+                        return std::nullopt;
+                      },
+                      [](const std::string&) { return std::string("4"); }};
+  const std::string opens = " The project opens with ";
+  std::vector<std::string> failures;
+  size_t cases = 0;
+  for (size_t setting = 0; setting < 8; ++setting) {
+    // The copies in the order they are read (the switch of the single-crystal indices a third
+    // time in the calculator's solutions, left as saved).
+    std::vector<size_t> copies;
+    for (const Block* f : files) copies.push_back(at[setting < 7 ? f->first + 44 + setting : f->last - 4] + 1);
+    if (setting == 2) copies.push_back(at[solutions[0]->last - 2] + 1);
+    const Values& kind = setting == 4 ? fontSize : setting == 7 ? radius : flag;
+    const std::string was = whole[copies[0] - 1];
+    ASSERT_TRUE(kind.taken(was)) << "setting " << setting << " holds " << was;
+    std::vector<std::string> values = {was};
+    for (const std::string& v : kind.values)
+      if (!SameNumber(v, was)) values.push_back(v);
+    for (const std::string& first : values)
+      for (const std::string& second : values) {
+        if (first == was && second == was) continue;
+        std::vector<std::string> damaged = whole;
+        damaged[copies[0] - 1] = first;
+        damaged[copies[1] - 1] = second;
+        std::vector<std::string> held;
+        for (const size_t l : copies) held.push_back(damaged[l - 1]);
+        const std::string what = "setting " + std::to_string(setting) + ", lines " + std::to_string(copies[0]) + " = " +
+                                 first + " and " + std::to_string(copies[1]) + " = " + second + ": ";
+        ++cases;
+        const Reading r = Read(TextOf(damaged));
+        // A switch that is none: refused naming the first such copy.
+        const auto none = std::find_if(held.begin(), held.end(), [&](const std::string& v) { return !kind.taken(v); });
+        if (&kind == &flag) {
+          if (none == held.end()) continue;  // (the copies that disagree have a test of their own)
+          const size_t line = copies[static_cast<size_t>(none - held.begin())];
+          if (!r.refused || !r.Names(line)) failures.push_back(what + "not refused naming line " + std::to_string(line) +
+                                                               ": " + r.message);
+          continue;
+        }
+        // What the project opens with, and the notes it has.
+        std::optional<size_t> gives;
+        std::set<size_t> notTaken;
+        for (size_t i = 0; i < held.size(); ++i) {
+          if (kind.taken(held[i])) gives = i;
+          else notTaken.insert(copies[i]);
+        }
+        const std::string last = gives ? *kind.taken(held[*gives]) : kind.standIn(held.back());
+        std::set<std::set<size_t>> expected;
+        if (!notTaken.empty()) {
+          std::set<size_t> lines = notTaken;
+          if (gives) lines.insert(copies[*gives]);
+          expected.insert(lines);
+        }
+        std::optional<size_t> before;
+        for (size_t i = 0; i < held.size(); ++i) {
+          if (!kind.taken(held[i])) continue;
+          if (before && !SameNumber(held[*before], held[i])) expected.insert({copies[i]});
+          before = i;
+        }
+        std::set<std::set<size_t>> got;
+        std::vector<std::string> wrong;
+        std::set<std::string> distinct;
+        for (const auto& [line, note] : r.notes) {
+          if (!distinct.insert(note).second) continue;
+          got.insert(HeadLines(note));
+          const size_t from = note.find(opens) + opens.size();
+          if (note.find(opens) == std::string::npos || note.substr(from, note.find_first_of(",. ", from) - from) != last)
+            wrong.push_back(note);
+        }
+        if (r.refused || got != expected || distinct.size() != expected.size()) {
+          failures.push_back(what + (r.refused ? "refused " : "opened with " + std::to_string(distinct.size()) +
+                                                                 " notes: ") + r.message);
+          continue;
+        }
+        for (const std::string& note : wrong)
+          failures.push_back(what + "the note does not say it opens with " + last + ": " + note);
+        const std::string problem = OpenAndSave(TextOf(damaged));
+        if (!problem.empty()) failures.push_back(what + problem);
+        std::vector<std::string> expectedSave = base;
+        for (const size_t l : copies) expectedSave[l - 1] = last;
+        if (LinesOf(saved_) != expectedSave) failures.push_back(what + "not saved with " + last + " in every copy");
+      }
+  }
+  EXPECT_TRUE(failures.empty()) << Report(failures, cases);
+  // Through the File menu: the first copy of the font size above what a label takes, the
+  // calculator's 9. One note, and the labels are 9 points.
+  const size_t first = at[files[0]->first + 44 + 4] + 1, second = at[files[1]->first + 44 + 4] + 1;
+  std::vector<std::string> damaged = whole;
+  damaged[first - 1] = "2000";
+  damaged[second - 1] = "9";
+  const std::string path = TempDir() + "twice.qve";
+  std::ofstream(path, std::ios::binary) << TextOf(damaged);
+  Reset();
+  plat.messages.clear();
+  plat.AnswerFile(path, 1, "Open");
+  Pattern("mnuFileOpenWorking");
+  ASSERT_EQ(plat.messages.size(), 1u);
+  const std::string& shown = plat.messages.front();
+  EXPECT_NE(shown.find(path + ", lines " + std::to_string(first) + " and " + std::to_string(second) +
+                       ", block [File]:\r\nThe font size of the labels is 2000 on line " + std::to_string(first) +
+                       ", and it is not taken: " + kFontSizeRule.meaning + ". The project opens with 9, the value of "
+                       "line " + std::to_string(second) + ", which holds the same setting of the project."),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("The font size", shown.find("The font size") + 1), std::string::npos) << shown;
+  EXPECT_EQ(LabelFontSize, 9);
 }
 
 }  // namespace
