@@ -91,6 +91,7 @@ void OkClicked(frmChart& w) {
         fMath->FinishSpline();
         fMath->FrameEndedWithoutResult();
         fMath->OptScale->click();
+        fMath->EmptyMemoryGoesWithTheWindow();
       }
       // A calculation that refused leaves no knots behind on the chart.
       SplineKnotMoves.clear();

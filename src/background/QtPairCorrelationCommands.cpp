@@ -114,10 +114,15 @@ bool StartWindowOnQiQ() {
   Bind(fMath);  // the reference goes with the window
   fMath->OptScale->click();
   fMath->OptApplyWindow->click();
-  if (!fMath->Selec1("Qi(Q)") || !fMath->SelecRes("Qi(Q)")) return false;
+  if (!fMath->Selec1("Qi(Q)") || !fMath->SelecRes("Qi(Q)")) {
+    fMath->EmptyMemoryGoesWithTheWindow();
+    return false;
+  }
   FillTomb();
   ShowTomb();
   fMath->CmdOKMath_Click();
+  // The window was never shown: without its frame waiting, its empty memory goes.
+  fMath->EmptyMemoryGoesWithTheWindow();
   return true;
 }
 

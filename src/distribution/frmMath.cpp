@@ -226,11 +226,37 @@ void frmMath::FrameEndedWithoutResult() {
   if (putBackSpline_) putBackSpline_();
   putBackSpline_ = nullptr;
   putBackPicks_ = nullptr;
-  if (madeEmptyMemory_ && NCompareMemories == 1 && MemoryName(1) == "Empty" && putBackMemories_)
-    putBackMemories_();
-  madeEmptyMemory_ = false;
-  putBackMemories_ = nullptr;
+  DropEmptyMemory();
+}
+
+void frmMath::DropEmptyMemory() {
+  const bool made = std::exchange(madeEmptyMemory_, false);
+  const std::function<void()> putBack = std::exchange(putBackMemories_, nullptr);
   FrameViewsOpen.erase(kEmptyMemoryView);
+  if (!made || NCompareMemories < 1 || MemoryName(1) != "Empty") return;
+  if (NCompareMemories == 1) {
+    if (putBack) putBack();
+    return;
+  }
+  const bool changed = ProjectChanged;
+  DeleteCompareMemory(1);
+  ProjectChanged = changed;
+}
+
+void frmMath::EmptyMemoryGoesWithTheWindow() {
+  if (IsShown() || PolySelectionFlag || DecaySelectionFlag || spline_) return;
+  DropEmptyMemory();
+}
+
+void frmMath::ResultStored(const MathRequest& rq) {
+  if (!madeEmptyMemory_) return;
+  if (MathOperation != "FTforward" && rq.ResultEntry != "Qi(Q)" && rq.ResultIndex == 1) {
+    madeEmptyMemory_ = false;
+    putBackMemories_ = nullptr;
+    FrameViewsOpen.erase(kEmptyMemoryView);
+  } else if (NCompareMemories > 1) {
+    DropEmptyMemory();
+  }
 }
 
 void frmMath::InitLists() {
@@ -311,6 +337,7 @@ void frmMath::ConnectDistributionFrames() {
     fMath->FrameEndedWithoutResult();
     fMath->OptScale->click();
     if (stored) fMath->KeepChoices();
+    fMath->EmptyMemoryGoesWithTheWindow();
   };
   // The order box: a whole number above 0 becomes the order; anything else keeps it.
   connect(c->TxtOrderOfPoly, &QLineEdit::textChanged, c, [c] {
@@ -551,8 +578,7 @@ bool frmMath::CmdApplyMath_Click() {
   const bool stored = ApplyMath(rq);
   if (!stored) ScaleFactor = keptFactor;
   if (stored) {
-    madeEmptyMemory_ = false;
-    FrameViewsOpen.erase(kEmptyMemoryView);
+    ResultStored(rq);
     // The spline's own calculation keeps its knots; another one stored while they wait on the
     // chart leaves them to the frame's end.
     if (!SplineShownFlag) {
@@ -646,8 +672,7 @@ bool frmMath::FinishSpline() {
   }
   const bool stored = ApplyMath(rq);
   if (stored) {
-    madeEmptyMemory_ = false;
-    FrameViewsOpen.erase(kEmptyMemoryView);
+    ResultStored(rq);
     FrameViewsOpen.erase(kSplineFrame);
     putBackSpline_ = nullptr;
     KeepChoices();
@@ -669,6 +694,7 @@ void frmMath::CmdOKMath_Click() {
     if (!stored && !frameOpen)
       if (const auto putBack = std::exchange(putBackChoices_, nullptr)) putBack();
     HideWindow();
+    EmptyMemoryGoesWithTheWindow();
   }
 }
 

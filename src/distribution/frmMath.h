@@ -32,6 +32,9 @@ class frmMath final : public QtChildWindow {
   // A frame of the chart begun here that ends without a stored result (its Cancel, or an OK
   // whose calculation is refused) takes back the empty memory the opening made for the lists.
   void FrameEndedWithoutResult();
+  // The window is gone (closed, or hidden by its OK or by a frame of its own that has ended):
+  // the empty memory it made for its lists goes with it. A memory the user stored stays.
+  void EmptyMemoryGoesWithTheWindow();
   // The OK of the spline's frame: the spline through the knots on the operand and into the
   // destination its start took, whatever the window shows now (shown again meanwhile, it may
   // hold another operation or none). True when the result was stored.
@@ -99,8 +102,14 @@ class frmMath final : public QtChildWindow {
   // The words for a memory chosen in the lists that a deletion took away; empty: none.
   std::string frameChoiceDeleted_;
 
-  // Memory 1 was made empty by this window's opening and no calculation has run since.
+  // Memory 1 was made empty by this window's opening and no result has been stored into it.
   bool madeEmptyMemory_ = false;
+  // The empty memory goes: put back as before the opening, or taken out from under the
+  // memories the user added beside it, the work counting as saved or not as before.
+  void DropEmptyMemory();
+  // A result stored: into memory 1, the empty memory becomes the user's; into a new memory,
+  // the empty one goes from under it.
+  void ResultStored(const MathRequest& rq);
   // The last Calculate was refused for a frame that waits on the chart: its OK leaves the
   // window open as it was.
   bool refusedOverAFrame_ = false;

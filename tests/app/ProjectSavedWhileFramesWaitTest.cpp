@@ -403,6 +403,84 @@ TEST_F(ProjectSavedWhileFramesWait, EveryResultOfTheArithmeticWindowLeavesWorkTo
   }
 }
 
+// The empty memory the arithmetic window makes for its lists on a project without compare
+// memories is the window's own: every operation on Gross, into every result it offers, by
+// "Calculate" (the frame of the operation, where it has one, picked on and its OK clicked),
+// then the window closed, or by "OK: Calculate and Quit": once the window is gone no memory
+// is "Empty", a result stored into a memory stays as the only one, and the project saved
+// while the window stood after the calculation is the one saved once it is gone.
+TEST_F(ProjectSavedWhileFramesWait, TheArithmeticWindowsEmptyMemoryGoesWithTheWindow) {
+  const std::string project = TempDir() + "bare.qve", during = TempDir() + "during.qve",
+                    after = TempDir() + "after.qve";
+  MakeWork(project, false);
+  if (HasFatalFailure()) return;
+  Chart("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
+  const QList<QRadioButton*> operations = fMath->FrmOperation->findChildren<QRadioButton*>();
+  fMath->CmdCancelMath->click();
+  ASSERT_EQ(operations.size(), 14);
+  const auto begin = [&](int o) {
+    Open(project);
+    Chart("mnuMath")->trigger();
+    plat.answerUnscripted = true;
+    if (fMath) fMath->FrmOperation->findChildren<QRadioButton*>().at(o)->click();
+    plat.answerUnscripted = false;
+  };
+  int kept = 0, gone = 0;
+  for (int o = 0; o < operations.size(); ++o) {
+    begin(o);
+    ASSERT_NE(fMath, nullptr);
+    ASSERT_EQ(NCompareMemories, 1) << "the window made no memory for its lists";
+    const int offered = fMath->LstResult->count();
+    fMath->CmdCancelMath->click();
+    for (int r = 0; r < offered; ++r)
+      for (bool quit : {false, true}) {
+        begin(o);
+        ASSERT_NE(fMath, nullptr);
+        ASSERT_EQ(fMath->LstResult->count(), offered);
+        const std::string result = fMath->LstResult->item(r)->text().toStdString();
+        SCOPED_TRACE(fMath->FrmOperation->findChildren<QRadioButton*>().at(o)->text().toStdString() + " into " +
+                     result + (quit ? ", OK: Calculate and Quit" : ", Calculate"));
+        const bool ft = fMath->OptFT->isChecked();
+        fMath->LstDist1->setCurrentRow(0);
+        if (fMath->LstDist2->isEnabled()) fMath->LstDist2->setCurrentRow(0);
+        fMath->LstResult->setCurrentRow(r);
+        if (fMath->TxtScaleFactor->isEnabled()) fMath->TxtScaleFactor->setText("2");
+        if (fMath->OptReplace->isChecked()) plat.AnswerInput(std::string("50"), "Channel number where to switch");
+        plat.answerUnscripted = true;
+        (quit ? fMath->CmdOKMath : fMath->CmdApplyMath)->click();
+        EXPECT_EQ(plat.PendingAnswers(), 0u);
+        if (fChart->FrmSpline->isVisibleTo(fChart)) {
+          RaiseAKnot();
+          fChart->CmdOKSpline->click();
+        } else if (fChart->FrmPolyFit->isVisibleTo(fChart)) {
+          PickOnTheOperand(20);
+          fChart->CmdOKPolySelection->click();
+        } else if (fChart->FrmDecayWindow->isVisibleTo(fChart)) {
+          PickOnTheOperand(30);
+          PickOnTheOperand(120);
+          fChart->CmdOKDecay->click();
+        }
+        plat.answerUnscripted = false;
+        const bool stood = fMath && fMath->IsShown();
+        const std::optional<std::string> whileItStood = stood ? std::optional(Saved(during)) : std::nullopt;
+        if (stood) fMath->CmdCancelMath->click();
+        ASSERT_FALSE(fMath && fMath->IsShown()) << "the window is still open";
+        for (int m = 1; m <= NCompareMemories; ++m) EXPECT_NE(MemoryName(m), "Empty") << "memory " << m;
+        const bool intoAMemory = !ft && result.rfind("Memory ", 0) == 0;
+        EXPECT_LE(NCompareMemories, intoAMemory ? 1 : 0);
+        (NCompareMemories == 1 ? kept : gone)++;
+        const std::string file = Saved(after);
+        if (whileItStood) {
+          EXPECT_TRUE(*whileItStood == file) << StoreTextDifferences(*whileItStood, file);
+        }
+      }
+  }
+  // Results were stored into the memories, and elsewhere.
+  EXPECT_GE(kept, 2 * 2 * 12);
+  EXPECT_GE(gone, 2 * 2);
+}
+
 // The save builds the chart's table without the frame's view, showing its progress with a
 // Cancel: that Cancel cancels the save. The user's file stays as it was, no store changes, the
 // frame goes on waiting, and the status says so; the next save writes the Cancel's work.
