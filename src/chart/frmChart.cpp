@@ -1223,6 +1223,12 @@ void frmChart::CancelFramesWaiting() {
       {FrmSpline, CmdCancelSpline},          {FrmPolyFit, CmdCancelPolySelection},
       {FrmDecayWindow, CmdCancelDecay},      {FrmSelect, CmdCancelCalibrate},
       {FrmAmorphousDefinition, CmdCancelAmorphous}, {FrmPB, CmdCancelRefine},
+      // The lists of choices name the curves of the picture that goes (a merge or a Q*i(Q)
+      // from them would take the new picture's, not calculated yet) and the partial models of
+      // its fit.
+      {FrmMergeSource, FrmMergeSource->findChild<QPushButton*>("CmdCancelMergeSource")},
+      {FrmSelectQiQSource, FrmSelectQiQSource->findChild<QPushButton*>("CmdCancelQiQSource")},
+      {FrmSelectMArker, CmdCancelSelectMarker},
   };
   // Each Cancel as a click on its button runs it (pressed, released, clicked: a correction's
   // frame tells its Cancel by the press), also where a step of the frame has it disabled.

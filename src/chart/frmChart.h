@@ -109,8 +109,8 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
 
   // Every frame waiting on the chart for the user's picks (the background points, knots moved,
   // the arithmetic's boundary or window, a calibration pair, amorphous peaks, the peak and
-  // valley) ended as its Cancel ends it: the work it was picked on goes (a new picture takes
-  // the place of the one in hand).
+  // valley) or choice (a source to merge, of Q*i(Q), a marker) ended as its Cancel ends it: the
+  // work it was picked on goes (a new picture takes the place of the one in hand).
   void CancelFramesWaiting();
 
   // Tool-frame drag state (set by the dragging of the frames).

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,7 +93,16 @@ struct Tool {
   std::function<void()> use, closeBox;
   // Of a window that stays open: it shows the work in hand.
   std::function<bool()> showsTheWorkInHand = nullptr;
+  // Of a frame over the distribution chart (`window` is the chart): the frame.
+  std::function<QWidget*()> frame = nullptr;
 };
+
+// The window, or the frame over its chart, is open.
+bool OpenNow(const Tool& t) {
+  QtChildWindow* w = t.window();
+  if (!w || w->IsUnloaded()) return false;
+  return t.frame ? !t.frame()->isHidden() : w->isVisible();
+}
 
 TEST_F(WindowsLeftOpenOverOpenings, NothingOfTheWorkBeforeStaysInThemOrIsWrittenBack) {
   Drive_structure.clear();
@@ -100,6 +111,10 @@ TEST_F(WindowsLeftOpenOverOpenings, NothingOfTheWorkBeforeStaysInThemOrIsWritten
   const std::string goldFile = Path_structure + "Au.str", cubeFile = Path_structure + "Cube.str";
   WriteStructureFile(goldFile, CubicStructure(4.0782, "Au"));
   WriteStructureFile(cubeFile, CubicStructure(3.0, "Cube"));
+  // Lines of gold for a marker.
+  const std::string goldMarkers = TempDir() + "gold.edm";
+  std::ofstream(goldMarkers, std::ios::binary)
+      << "\"Quorvane\",\" V_1.0.0\",\"gold\"\r\n2.3546,100,\"(1 1 1)\"\r\n2.0391,52.1,\"(2 0 0)\"\r\n";
 
   // The file each road opens: another picture, larger and brighter, and its project.
   const std::string other = RingBmp("other.bmp", 96, 80, 30);
@@ -156,6 +171,24 @@ TEST_F(WindowsLeftOpenOverOpenings, NothingOfTheWorkBeforeStaysInThemOrIsWritten
   const auto mathWindow = [] { return static_cast<QtChildWindow*>(LoadedInstance<frmMath>()); };
   const auto relativeWindow = [] { return static_cast<QtChildWindow*>(LoadedInstance<frmRelativeOrientation>()); };
   const auto lineTransformWindow = [] { return static_cast<QtChildWindow*>(LoadedInstance<frmTst>()); };
+  const auto chartWindow = [] { return static_cast<QtChildWindow*>(LoadedInstance<frmChart>()); };
+  const auto frameOf = [](QGroupBox* frmChart::*f) {
+    return [f]() -> QWidget* { return LoadedInstance<frmChart>()->*f; };
+  };
+  const auto clickOn = [](const char* button) {
+    return [button] { LoadedInstance<frmChart>()->findChild<QPushButton*>(button)->click(); };
+  };
+  // Each entry of a list of choices over the chart chosen in turn.
+  const auto chooseEach = [](QListWidget* frmChart::*l) {
+    return [l] {
+      QListWidget* list = LoadedInstance<frmChart>()->*l;
+      for (int r = 0; r < list->count(); ++r) {
+        list->setCurrentRow(r);
+        list->item(r)->setSelected(true);
+        emit list->itemClicked(list->item(r));
+      }
+    };
+  };
   const std::vector<Tool> tools = {
       {"the grey-level histogram, stretched, then its display within the levels shown",
        [&] {
@@ -243,6 +276,32 @@ TEST_F(WindowsLeftOpenOverOpenings, NothingOfTheWorkBeforeStaysInThemOrIsWritten
          MenuItem(fMarkKikuchiLines, "mnuHough")->trigger();
        },
        lineTransformWindow, Shows::Picture, [] {}, closeBoxOf(lineTransformWindow)},
+      // The choices offered over the distribution chart.
+      {"the sources to merge with, then each chosen", [this] { Chart("mnuMergeWith"); }, chartWindow, Shows::Picture,
+       chooseEach(&frmChart::LstMergeSource), clickOn("CmdCancelMergeSource"), nullptr,
+       frameOf(&frmChart::FrmMergeSource)},
+      {"the sources of Q*i(Q), then each chosen",
+       [this] {
+         plat.AnswerMsgBox(MsgResult::Yes, "This operation may modify your original Gross");
+         Chart("mnuProcessQiQ");
+       },
+       chartWindow, Shows::Picture, chooseEach(&frmChart::LstQiQSource), clickOn("CmdCancelQiQSource"), nullptr,
+       frameOf(&frmChart::FrmSelectQiQSource)},
+      {"the markers to save, then the first saved",
+       [&] {
+         plat.AnswerFile(goldMarkers, 2, "Open");
+         plat.AnswerMsgBox(MsgResult::OK, "That phase does not have any lines in the shown interval");
+         Chart("mnuMarkerAddEDM");
+         ASSERT_EQ(NMarkers, 1);
+         Chart("mnuMarkerSave");
+       },
+       chartWindow, Shows::Picture,
+       [] {
+         frmChart* c = LoadedInstance<frmChart>();
+         c->LstSelectMarker->setCurrentRow(0);
+         c->CmdSaveSelectMarker->click();
+       },
+       clickOn("CmdCancelSelectMarker"), nullptr, frameOf(&frmChart::FrmSelectMArker)},
       {"the relative orientation beside the sample window, then its close box", sample, relativeWindow, Shows::Project,
        closeBoxOf(relativeWindow), closeBoxOf(sampleWindow)},
   };
@@ -280,14 +339,14 @@ TEST_F(WindowsLeftOpenOverOpenings, NothingOfTheWorkBeforeStaysInThemOrIsWritten
       Open("mnuFileOpenWorking", first);
       t.open();
       if (HasFatalFailure()) return;
-      ASSERT_TRUE(IsOpen(t.window()));
+      ASSERT_TRUE(OpenNow(t));
       Open(r.command, r.file);
       plat.messages.clear();
-      EXPECT_EQ(IsOpen(t.window()), stays) << (stays ? "closed by the opening" : "left open by the opening");
-      if (stays && t.showsTheWorkInHand && IsOpen(t.window())) {
+      EXPECT_EQ(OpenNow(t), stays) << (stays ? "closed by the opening" : "left open by the opening");
+      if (stays && t.showsTheWorkInHand && OpenNow(t)) {
         EXPECT_TRUE(t.showsTheWorkInHand());
       }
-      if (IsOpen(t.window())) {
+      if (OpenNow(t)) {
         plat.answerUnscripted = true;  // what the window says is compared below
         t.use();
         if (stays) t.closeBox();
