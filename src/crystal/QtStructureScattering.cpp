@@ -89,9 +89,10 @@ void ConnectScatteringFrame(frmStructureDef* w) {
 
   QObject::connect(w->CmdScatter, &QPushButton::clicked, w, [w] {
     // The calculation may subtract from the measured distribution, stores Q*i(Q) and, with the
-    // double-scattering correction, a compare memory: beside background points picked on one
-    // of them it is refused, as the arithmetic is, and the window stays open.
-    if (BKGSelectionActive && AFrameWaitsOnTheChart()) return;
+    // double-scattering correction, a compare memory: beside any frame waiting on the chart
+    // for picks made on them it is refused before it asks anything, as the arithmetic is, and
+    // the window stays open.
+    if (AFrameWaitsOnTheChart()) return;
     w->HideWindow();
     DoEvents();
     // A calculation refused or failed leaves the curves' legends, their structure and the

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/FramesWaiting.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "chart/frmShow.h"
@@ -298,6 +299,64 @@ TEST_F(FramesOverEachOther, TheScatteringCalculatedBesideTheBackgroundPointsIsRe
     ok();
     EXPECT_EQ(StoreTextDifferences(Work(), okStores), "") << "the OK does another job";
     EXPECT_TRUE(Saved(after) == okFile) << "the project saved after the OK differs from the OK's alone";
+  }
+}
+
+// The structure window shown by Calculate Q*i(Q) before any frame began on the chart, its
+// "Calculate elastic scattering" while the frame waits: refused in the frame's words before
+// it asks anything, the window still shown, the frame waiting and every store as it was; the
+// frame's Cancel and the calculation then give what the calculation alone gives.
+TEST_F(FramesOverEachOther, TheScatteringIsRefusedBeforeItAsksWhileAnyFrameWaits) {
+  const std::string project = TempDir() + "work.qve";
+  MakeWork(project);
+  if (HasFatalFailure()) return;
+  const auto structureShown = [this, &project] {
+    Open(project);
+    StartRoadWith("Gross");
+    if (HasFatalFailure()) return;
+    ASSERT_NE(fStructureDef, nullptr);
+    ASSERT_TRUE(fStructureDef->IsShown());
+    IronComposition(fStructureDef);
+  };
+  // The lowest and the highest channel for normalizing f typed, the subtraction declined.
+  const auto calculate = [this] {
+    plat.AnswerInput("91", "lowest point");
+    plat.AnswerInput("182", "highest point");
+    plat.answerUnscripted = true;
+    fStructureDef->CmdScatter->click();
+    QApplication::processEvents();
+    plat.answerUnscripted = false;
+  };
+  structureShown();
+  if (HasFatalFailure()) return;
+  calculate();
+  const std::string alone = Work();
+
+  for (const WaitingFrame& f : WaitingFrames()) {
+    SCOPED_TRACE(f.name);
+    structureShown();
+    if (HasFatalFailure()) return;
+    plat.answerUnscripted = true;
+    f.Open();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame did not open";
+    const std::string refusal = FrameWaitingOnTheChartRefusal(), stores = Work();
+    ASSERT_FALSE(refusal.empty());
+    const size_t shown = plat.messages.size();
+    plat.answerUnscripted = true;
+    fStructureDef->CmdScatter->click();
+    QApplication::processEvents();
+    plat.answerUnscripted = false;
+    const std::vector<std::string> said(plat.messages.begin() + long(shown), plat.messages.end());
+    EXPECT_EQ(said, std::vector<std::string>{refusal});
+    EXPECT_TRUE((fChart->*f.frame)->isVisibleTo(fChart)) << "the frame ended";
+    ASSERT_TRUE(fStructureDef && fStructureDef->IsShown()) << "the structure window closed";
+    EXPECT_EQ(StoreTextDifferences(Work(), stores), "");
+    plat.answerUnscripted = true;
+    Leave(f, f.cancel);
+    plat.answerUnscripted = false;
+    calculate();
+    EXPECT_EQ(StoreTextDifferences(Work(), alone), "");
   }
 }
 
