@@ -24,6 +24,7 @@
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/PictureState.h"
+#include "state/ProjectState.h"
 #include "state/ProcessVariables.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
@@ -271,8 +272,10 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
       }
     }
 
-    // Step D: scaling. From here on the work changes: the notice stays told.
+    // Step D: scaling. From here on the work changes: the notice stays told, and the
+    // curves, the base line and Q*i(Q) (with Gross subtracted) are saved with the project.
     notice.Done();
+    ProjectChanged = true;
     for (long i = curves.MeanSq.LBound(); i <= curves.MeanSq.UBound(); ++i) {
       curves.MeanSq(i) *= A;
       curves.SqMean(i) *= A;
@@ -392,6 +395,8 @@ bool CalcScatter() {
       if (ComputeScatteringCurves(q, ScatterFactorChoice, curves)) {
         DoEvents();
         if (TestfWithoutNormalizationFlag) {
+          // The curves are saved with the project, whatever the double scattering does next.
+          ProjectChanged = true;
           fMeanSq = std::move(curves.MeanSq);
           fSqMean = std::move(curves.SqMean);
           fCurvesMax = curves.Max;
