@@ -60,29 +60,60 @@ class ProjectSavedWhileFramesWait : public FramesOnTheChartTest {
   // a file of twice Gross (or, without `memory`, no compare memory), Gross and the memories
   // shown, saved as `project`.
   void MakeWork(const std::string& project, bool memory = true) {
-    RingWithBackgroundAndQiQ();
-    if (HasFatalFailure()) return;
-    if (!memory) {
-      ShowGrossToo();
-      Saved(project);
+    if (memory) {
+      RingWithAMemorySaved(project);
       return;
     }
-    const std::string twice = TempDir() + "twice_k-Gross.dat";
-    WriteScaledGross(twice, "twice_k-Gross.dat", 2);
-    plat.answerUnscripted = true;
-    plat.AnswerFile(twice, 1, "Open");
-    fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
-    plat.answerUnscripted = false;
-    ASSERT_EQ(NCompareMemories, 1);
+    RingWithBackgroundAndQiQ();
+    if (HasFatalFailure()) return;
     ShowGrossToo();
+    if (HasFatalFailure()) return;
     Saved(project);
   }
-  void ShowGrossToo() {
-    Chart("mnuShowSelect")->trigger();
-    ASSERT_NE(fShow, nullptr);
-    if (!fShow->Check1[0]->isChecked()) fShow->Check1[0]->click();
-    fShow->CmdOKShow->click();
-    ASSERT_TRUE(ShowGross);
+  // How many operations the arithmetic window offers: the window opened from the menu, counted
+  // and cancelled.
+  int OperationsOffered() {
+    Chart("mnuMath")->trigger();
+    if (!fMath) {
+      ADD_FAILURE() << "the arithmetic window did not open";
+      return 0;
+    }
+    const int offered = int(fMath->FrmOperation->findChildren<QRadioButton*>().size());
+    fMath->CmdCancelMath->click();
+    return offered;
+  }
+  // The arithmetic window opened from the menu and its operation `o` clicked.
+  void OperationChosen(int o) {
+    Chart("mnuMath")->trigger();
+    plat.answerUnscripted = true;
+    if (fMath) fMath->FrmOperation->findChildren<QRadioButton*>().at(o)->click();
+    plat.answerUnscripted = false;
+  }
+  // The arithmetic window's operation chosen in it run on Gross (and Gross) into result `r`,
+  // scaled by 2 where it scales, switched at channel 50 where it replaces, by Calculate or by
+  // "OK: Calculate and Quit"; the frame it opened, where it opens one, picked on and its OK
+  // clicked.
+  void CalculatedInto(int r, bool quit) {
+    fMath->LstDist1->setCurrentRow(0);
+    if (fMath->LstDist2->isEnabled()) fMath->LstDist2->setCurrentRow(0);
+    fMath->LstResult->setCurrentRow(r);
+    if (fMath->TxtScaleFactor->isEnabled()) fMath->TxtScaleFactor->setText("2");
+    if (fMath->OptReplace->isChecked()) plat.AnswerInput(std::string("50"), "Channel number where to switch");
+    plat.answerUnscripted = true;
+    (quit ? fMath->CmdOKMath : fMath->CmdApplyMath)->click();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    if (fChart->FrmSpline->isVisibleTo(fChart)) {
+      RaiseAKnot();
+      fChart->CmdOKSpline->click();
+    } else if (fChart->FrmPolyFit->isVisibleTo(fChart)) {
+      PickOnTheOperand(20);
+      fChart->CmdOKPolySelection->click();
+    } else if (fChart->FrmDecayWindow->isVisibleTo(fChart)) {
+      PickOnTheOperand(30);
+      PickOnTheOperand(120);
+      fChart->CmdOKDecay->click();
+    }
+    plat.answerUnscripted = false;
   }
 
   // The File menu's "Save Project" of each window that has one, answered with `path`: every
@@ -322,25 +353,19 @@ TEST_F(ProjectSavedWhileFramesWait, EveryResultOfTheArithmeticWindowLeavesWorkTo
                     after = TempDir() + "after.qve";
   MakeWork(project);
   if (HasFatalFailure()) return;
-  Chart("mnuMath")->trigger();
-  ASSERT_NE(fMath, nullptr);
-  const QList<QRadioButton*> operations = fMath->FrmOperation->findChildren<QRadioButton*>();
-  fMath->CmdCancelMath->click();
-  ASSERT_EQ(operations.size(), 14);
+  const int operations = OperationsOffered();
+  ASSERT_EQ(operations, 14);
   // The project opened and saved as it opened, the window opened and operation `o` chosen:
   // the file saved.
   const auto begin = [&](int o) {
     Open(project);
     const std::string file = Saved(before);
     EXPECT_FALSE(ProjectChanged);
-    Chart("mnuMath")->trigger();
-    plat.answerUnscripted = true;
-    if (fMath) fMath->FrmOperation->findChildren<QRadioButton*>().at(o)->click();
-    plat.answerUnscripted = false;
+    OperationChosen(o);
     return file;
   };
   int results = 0;
-  for (int o = 0; o < operations.size(); ++o) {
+  for (int o = 0; o < operations; ++o) {
     begin(o);
     ASSERT_NE(fMath, nullptr);
     const int offered = fMath->LstResult->count();
@@ -353,25 +378,8 @@ TEST_F(ProjectSavedWhileFramesWait, EveryResultOfTheArithmeticWindowLeavesWorkTo
         SCOPED_TRACE(fMath->FrmOperation->findChildren<QRadioButton*>().at(o)->text().toStdString() + " into " +
                      fMath->LstResult->item(r)->text().toStdString() +
                      (quit ? ", OK: Calculate and Quit" : ", Calculate"));
-        fMath->LstDist1->setCurrentRow(0);
-        if (fMath->LstDist2->isEnabled()) fMath->LstDist2->setCurrentRow(0);
-        fMath->LstResult->setCurrentRow(r);
-        if (fMath->TxtScaleFactor->isEnabled()) fMath->TxtScaleFactor->setText("2");
-        if (fMath->OptReplace->isChecked()) plat.AnswerInput(std::string("50"), "Channel number where to switch");
+        CalculatedInto(r, quit);
         plat.answerUnscripted = true;
-        (quit ? fMath->CmdOKMath : fMath->CmdApplyMath)->click();
-        EXPECT_EQ(plat.PendingAnswers(), 0u);
-        if (fChart->FrmSpline->isVisibleTo(fChart)) {
-          RaiseAKnot();
-          fChart->CmdOKSpline->click();
-        } else if (fChart->FrmPolyFit->isVisibleTo(fChart)) {
-          PickOnTheOperand(20);
-          fChart->CmdOKPolySelection->click();
-        } else if (fChart->FrmDecayWindow->isVisibleTo(fChart)) {
-          PickOnTheOperand(30);
-          PickOnTheOperand(120);
-          fChart->CmdOKDecay->click();
-        }
         if (fMath) fMath->CmdCancelMath->click();
         plat.answerUnscripted = false;
         const bool changed = ProjectChanged;
@@ -414,20 +422,14 @@ TEST_F(ProjectSavedWhileFramesWait, TheArithmeticWindowsEmptyMemoryGoesWithTheWi
                     after = TempDir() + "after.qve";
   MakeWork(project, false);
   if (HasFatalFailure()) return;
-  Chart("mnuMath")->trigger();
-  ASSERT_NE(fMath, nullptr);
-  const QList<QRadioButton*> operations = fMath->FrmOperation->findChildren<QRadioButton*>();
-  fMath->CmdCancelMath->click();
-  ASSERT_EQ(operations.size(), 14);
+  const int operations = OperationsOffered();
+  ASSERT_EQ(operations, 14);
   const auto begin = [&](int o) {
     Open(project);
-    Chart("mnuMath")->trigger();
-    plat.answerUnscripted = true;
-    if (fMath) fMath->FrmOperation->findChildren<QRadioButton*>().at(o)->click();
-    plat.answerUnscripted = false;
+    OperationChosen(o);
   };
   int kept = 0, gone = 0;
-  for (int o = 0; o < operations.size(); ++o) {
+  for (int o = 0; o < operations; ++o) {
     begin(o);
     ASSERT_NE(fMath, nullptr);
     ASSERT_EQ(NCompareMemories, 1) << "the window made no memory for its lists";
@@ -442,26 +444,7 @@ TEST_F(ProjectSavedWhileFramesWait, TheArithmeticWindowsEmptyMemoryGoesWithTheWi
         SCOPED_TRACE(fMath->FrmOperation->findChildren<QRadioButton*>().at(o)->text().toStdString() + " into " +
                      result + (quit ? ", OK: Calculate and Quit" : ", Calculate"));
         const bool ft = fMath->OptFT->isChecked();
-        fMath->LstDist1->setCurrentRow(0);
-        if (fMath->LstDist2->isEnabled()) fMath->LstDist2->setCurrentRow(0);
-        fMath->LstResult->setCurrentRow(r);
-        if (fMath->TxtScaleFactor->isEnabled()) fMath->TxtScaleFactor->setText("2");
-        if (fMath->OptReplace->isChecked()) plat.AnswerInput(std::string("50"), "Channel number where to switch");
-        plat.answerUnscripted = true;
-        (quit ? fMath->CmdOKMath : fMath->CmdApplyMath)->click();
-        EXPECT_EQ(plat.PendingAnswers(), 0u);
-        if (fChart->FrmSpline->isVisibleTo(fChart)) {
-          RaiseAKnot();
-          fChart->CmdOKSpline->click();
-        } else if (fChart->FrmPolyFit->isVisibleTo(fChart)) {
-          PickOnTheOperand(20);
-          fChart->CmdOKPolySelection->click();
-        } else if (fChart->FrmDecayWindow->isVisibleTo(fChart)) {
-          PickOnTheOperand(30);
-          PickOnTheOperand(120);
-          fChart->CmdOKDecay->click();
-        }
-        plat.answerUnscripted = false;
+        CalculatedInto(r, quit);
         const bool stood = fMath && fMath->IsShown();
         const std::optional<std::string> whileItStood = stood ? std::optional(Saved(during)) : std::nullopt;
         if (stood) fMath->CmdCancelMath->click();

@@ -98,12 +98,17 @@ class FramesOnTheChartTest : public QiQWindowsTest {
     fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
     plat.answerUnscripted = false;
     ASSERT_EQ(NCompareMemories, 1);
+    ShowGrossToo();
+    if (HasFatalFailure()) return;
+    Saved(project);
+  }
+  // Gross shown beside what the chart shows, through Show > Select.
+  void ShowGrossToo() {
     Chart("mnuShowSelect")->trigger();
     ASSERT_NE(fShow, nullptr);
     if (!fShow->Check1[0]->isChecked()) fShow->Check1[0]->click();
     fShow->CmdOKShow->click();
     ASSERT_TRUE(ShowGross);
-    Saved(project);
   }
 
   // Every frame that waits on the distribution chart: the command that opens it, the picks
