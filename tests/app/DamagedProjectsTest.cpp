@@ -318,6 +318,20 @@ class DamagedProjectsTest : public RichProjectTest {
     return out;
   }
 
+  // The lines (1 on, in a prefix mapped by `at`) of the copies of the setting number `setting`
+  // (0 to 7) that every [File] block holds again, in the order they are read: the seven on the
+  // lines 44 on of each [File], the radius of the spot mask fourth from its end; the switch of the
+  // single-crystal indices (2) a third time in the calculator's solutions.
+  std::vector<size_t> SettingCopies(size_t setting, const std::vector<size_t>& at) const {
+    std::vector<size_t> copies;
+    for (const Block& b : blocks_)
+      if (b.keyword == "[File]") copies.push_back(at[setting < 7 ? b.first + 44 + setting : b.last - 4] + 1);
+    if (setting == 2)
+      for (const Block& b : blocks_)
+        if (b.keyword == "[SingleCrystalSolutions]") copies.push_back(at[b.last - 2] + 1);
+    return copies;
+  }
+
   // Reads a text from the program's reset, as an opening does; nothing is put into use.
   Reading Read(const std::string& text) {
     Reading r;
@@ -2301,10 +2315,7 @@ TEST_F(DamagedProjectsTest, ASettingEveryFileBlockHoldsThatDisagreesIsNoted) {
     // The lines (1 on) of the copies in the order they are read: the radius of the spot mask
     // stands before the brim width and the centre the mask was drawn about, the switch of the
     // solutions before the solution chosen.
-    std::vector<size_t> copies;
-    for (const Block* f : files) copies.push_back(at[setting < 7 ? f->first + 44 + setting : f->last - 4] + 1);
-    if (setting == 2)
-      for (const Block* b : solutions) copies.push_back(at[b->last - 2] + 1);
+    const std::vector<size_t> copies = SettingCopies(setting, at);
     for (const size_t l : copies) ASSERT_EQ(whole[l - 1], whole[copies[0] - 1]) << "setting " << setting << ", line " << l;
     const std::string was = whole[copies[0] - 1], value = other(was);
     for (size_t changed = 0; changed < copies.size(); ++changed) {
@@ -2568,9 +2579,7 @@ TEST_F(DamagedProjectsTest, ASettingHeldTwiceOpensAsItsNotesSay) {
   for (size_t setting = 0; setting < 8; ++setting) {
     // The copies in the order they are read (the switch of the single-crystal indices a third
     // time in the calculator's solutions, left as saved).
-    std::vector<size_t> copies;
-    for (const Block* f : files) copies.push_back(at[setting < 7 ? f->first + 44 + setting : f->last - 4] + 1);
-    if (setting == 2) copies.push_back(at[solutions[0]->last - 2] + 1);
+    const std::vector<size_t> copies = SettingCopies(setting, at);
     const Values& kind = setting == 4 ? fontSize : setting == 7 ? radius : flag;
     const std::string was = whole[copies[0] - 1];
     ASSERT_TRUE(kind.taken(was)) << "setting " << setting << " holds " << was;
